@@ -16,6 +16,9 @@ namespace build = kvz::KVZ_DRIVER_NAMESPACE;
 
 namespace {
 
+// The default board's record of accesses kept: about the newest 8 MB of it.
+constexpr size_t kDefaultBoardTraceEntries = size_t{1} << 18;
+
 struct Factory {
     std::mutex mutex;
     kvz::Released<KvzDriverBase> driver;
@@ -71,6 +74,10 @@ bool configureDefault(Factory& f)
     auto kit = std::make_shared<simulators::PciSimulatedKit>();
     f.defaultBoard = kit->plug(described.config());
     f.defaultBoard->setPhantom(described.phantom());
+    // Nobody but a test that holds the board reads its record of accesses,
+    // and each table load adds to it: a program that switches modes for
+    // hours keeps only the newest.
+    f.defaultBoard->limitTrace(kDefaultBoardTraceEntries);
     // The simulated devices answer by counting the driver's polls, not by
     // time: the hardware's settling waits are not needed, and would only
     // hold up the start-up by seconds.

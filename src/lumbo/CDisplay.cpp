@@ -289,6 +289,12 @@ void CDisplay::TakeCounters(const CineBlock& block)
 
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
+    std::unique_lock<std::mutex> telling;
+    if (m_telling) {
+        telling = std::unique_lock(*m_telling);
+        if (m_heldBack && m_heldBack->load())
+            return;
+    }
     ++m_imagesMade;
     m_imageCounter = frame.id;
     if (m_callback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
@@ -102,6 +103,17 @@ public:
         counter = m_imageCounter.load();
         return copied;
     }
+
+    // While `heldBack` is set, a processed image is not told (neither
+    // counted nor called back); `telling` is held while one is, so that
+    // whoever sets the flag can wait for a picture being told. None: every
+    // image is told.
+    void SetHoldBack(std::mutex* telling, const std::atomic<bool>* heldBack)
+    {
+        m_telling = telling;
+        m_heldBack = heldBack;
+    }
+
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
@@ -180,6 +192,8 @@ protected:
     // The hardware counter of the frame of the image made last, set with
     // the display's lock held.
     mutable std::atomic<int> m_imageCounter{-1};
+    std::mutex* m_telling = nullptr;
+    const std::atomic<bool>* m_heldBack = nullptr;
     kvzMutex::Handle m_mutex;
 };
 

@@ -11,6 +11,7 @@
 #include "sysutil/kvzMutexHandleLock.h"
 
 #include <cstring>
+#include <vector>
 
 namespace lumbo {
 
@@ -109,12 +110,35 @@ bool CDisplayBX::ProcessFrame(const std::uint8_t* frame, int angle)
     return m_compoundProcessor.Process(frame, angle, false);
 }
 
+bool CDisplayBX::TakeFrameCopy()
+{
+    CineBlock* block = m_cineBlocks.front();
+    CriticalSectionLock lock(block->GetCriticalSection());
+    // A display far behind may find its frame written over since it took
+    // it (the ring's oldest, and the board wrote on): the frame now at its
+    // place, with its own angle word, is the one it compounds.
+    const CineBlock::Frame current = block->GetCurrentFrame();
+    if (!HasData(current))
+        return false;
+    if (current.data != m_frames[0].data || current.id != m_frames[0].id)
+        TakeCurrentFrame(*block);
+    const unsigned size = block->GetDataSize();
+    m_frameCopy.assign(m_frames[0].data, m_frames[0].data + size);
+    return true;
+}
+
 bool CDisplayBX::Process()
 {
     if (!HasData(m_frames[0]))
         return false;
     kvzMutexHandleLock lock(m_mutex);
-    const bool ok = ProcessFrame(m_frames[0].data, m_frames[0].extra);
+    // Compounded from a copy taken under the ring's lock: the collector
+    // writes the ring's slots under that lock, and may write this one over
+    // as soon as it is let go.
+    const std::uint8_t* frame = m_frames[0].data;
+    if (!m_cineBlocks.empty() && m_cineBlocks.front())
+        frame = TakeFrameCopy() ? m_frameCopy.data() : nullptr;
+    const bool ok = frame && ProcessFrame(frame, m_frames[0].extra);
     if (ok)
         CountLostBeforeTaken();
     CallBack(m_frames[0]);

@@ -5,6 +5,7 @@
 #include "lumbo/ImageGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class prmsRFIQ;
 
@@ -50,6 +51,10 @@ protected:
     virtual bool ProcessFrame(const std::uint8_t* frame, int angle);
 
 private:
+    // The frame at the first block's place copied into m_frameCopy under the
+    // block's lock (m_frames[0] taken anew when it was written over); false
+    // without a frame there. With a first block.
+    bool TakeFrameCopy();
     prmsScanConvertBxIq ScanRecord() const;
     void LoadChromaTable();
 
@@ -61,6 +66,7 @@ private:
     int m_saturation = 0;
     int m_hue = 0;
     std::int32_t m_chromaTable[256] = {};
+    std::vector<std::uint8_t> m_frameCopy;
 };
 
 } // namespace lumbo

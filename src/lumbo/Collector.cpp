@@ -56,6 +56,8 @@ void Collector::Start()
     if (m_running)
         return;
     Wait();
+    // The frames from now on are of the layout as it stands.
+    m_rawHeld = false;
     // A raw-data callback that stopped and starts again from the collecting
     // thread itself cannot join it: the run goes on there.
     if (m_thread.joinable()) {
@@ -85,6 +87,14 @@ void Collector::SetRawDataCallback(RawDataCallback callback, void* user)
 {
     m_rawDataUser = user;
     m_rawDataCallback = callback;
+}
+
+void Collector::HoldRawFrames()
+{
+    m_rawHeld = true;
+    // A callback's calls run while this waits for it to return.
+    const ExportGuard::AwaitingSdkThreads awaiting;
+    const std::lock_guard telling(m_rawDataTelling);
 }
 
 void Collector::run()
@@ -130,6 +140,9 @@ void Collector::collect(const std::atomic<bool>* going)
 void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex, const std::atomic<bool>* going)
 {
     const auto tell = [this, index](const unsigned char* copy, std::uint32_t tag) {
+        const std::lock_guard telling(m_rawDataTelling);
+        if (m_rawHeld)
+            return;
         if (RawDataCallback callback = m_rawDataCallback.load())
             callback(m_rawDataUser.load(), const_cast<unsigned char*>(copy), index, tag);
     };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
     bool OnCollectingThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
     void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
     void SetRawDataCallback(RawDataCallback callback, void* user);
+    // From the moment a change that lays the acquisition out anew is
+    // accepted, the frames still coming are of the layout before: none
+    // reaches the raw-data callback once this has returned (a callback in
+    // progress has returned), until imaging starts again (Start) or the
+    // hold is released.
+    void HoldRawFrames();
+    void ReleaseRawFrames() { m_rawHeld = false; }
 
     // One polling pass over every valid data block.
     void Collect();
@@ -81,6 +89,10 @@ private:
     // imaging is stopped, as the exports are serialised.
     std::atomic<RawDataCallback> m_rawDataCallback{nullptr};
     std::atomic<void*> m_rawDataUser{nullptr};
+    // Held while the raw-data callback runs, so that a hold waits for the
+    // call in progress.
+    std::mutex m_rawDataTelling;
+    std::atomic<bool> m_rawHeld{false};
     // The slot being copied, read out of the acquisition memory (collector thread only).
     std::vector<unsigned char> m_slot;
     std::thread m_thread;

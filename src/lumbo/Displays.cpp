@@ -110,6 +110,7 @@ bool Displays::Create(int imagingMode, const KvzProbe* probe, const std::vector<
         if (!display)
             continue;
         display->Initialize(entry.info, probe, entry.variables.get());
+        display->SetHoldBack(&m_telling, &m_heldBack);
         for (const Given& k : kept) {
             if (k.description != &entry)
                 continue;
@@ -209,12 +210,16 @@ void Displays::LayOutAndUnlock()
 
 void Displays::HoldBack()
 {
-    // After the pass in progress: an image it makes is of the old layout too.
-    Lock(true);
+    // A pass in progress goes on, but tells no image once this is set: only
+    // a picture being told is waited for (its callback's calls run
+    // meanwhile), not the pass.
     m_heldBack = true;
+    {
+        const ExportGuard::AwaitingSdkThreads awaiting;
+        const std::lock_guard telling(m_telling);
+    }
     for (const auto& display : m_displays)
         display->ForgetImage();
-    Unlock();
 }
 
 CDisplay* Displays::At(int index) const

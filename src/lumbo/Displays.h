@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     // image getters refuse it). Once a setter has returned, no picture of
     // the settings before reaches a callback, a getter or the cine.
     void HoldBack();
+    // The layout as it stands is that of the settings again (a change was
+    // taken back): its frames are shown from the next pass on.
+    void ReleaseHold() { m_heldBack = false; }
     bool HeldBack() const { return m_heldBack.load(); }
 
     int Count() const { return static_cast<int>(m_displays.size()); }
@@ -113,6 +117,8 @@ private:
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
     std::atomic<bool> m_heldBack{false};
+    // Held while a display tells a picture (CDisplay::SetHoldBack).
+    std::mutex m_telling;
     // steady_clock ticks of the first pass that showed a frame since the
     // mark; 0 for none.
     std::atomic<std::chrono::steady_clock::rep> m_firstShownSinceMark{0};

@@ -150,7 +150,15 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     if (use == Use::OnlyIfFree && (lock.depth > 0 || lock.anyoneWaiting()))
         return;
     const std::uint64_t ticket = lock.nextTicket++;
-    if (!onSdkThread) {
+    if (use == Use::Briefly) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBriefTurnMs);
+        if (!lock.changed.wait_until(hold, deadline, [&] { return lock.turnOf(ticket); })) {
+            lock.leave(ticket);
+            hold.unlock();
+            lock.changed.notify_all();
+            return;
+        }
+    } else if (!onSdkThread) {
         lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
     } else {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSdkThreadPatienceMs);

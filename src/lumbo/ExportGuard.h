@@ -41,6 +41,7 @@ namespace lumbo {
 class ExportGuard {
 public:
     static constexpr int kSdkThreadPatienceMs = 250;
+    static constexpr int kBriefTurnMs = 20;
 
     enum class Use {
         // Any export.
@@ -52,6 +53,9 @@ public:
         // Refused at once, saying nothing, while another thread holds the
         // SDK or waits for it.
         OnlyIfFree,
+        // Waits its turn for at most kBriefTurnMs, then is refused saying
+        // nothing: for the SDK's own work, whose thread a holder may join.
+        Briefly,
         // The export starts, stops, sets up or changes what the SDK's
         // threads run: refused in a callback.
         Changing,
@@ -141,10 +145,6 @@ namespace lumbo {
 // outermost call: what the export reads or changes is laid out for the
 // parameters as they stand.
 void CompletePendingChanges(const ExportGuard& guard);
-// For an outermost setter: while the last restart of imaging has still to
-// show its first picture, lets the SDK go to other calls and waits for it
-// (PendingResequence::AwaitingShownRestart), before anything is set.
-void AwaitShownRestart(const ExportGuard& guard);
 // Waits only for a layout the re-sequencing thread is doing, for an
 // outermost call that reads the displays' images: a change left pending
 // stays so, and the displays hold its old layout's images back meanwhile.
@@ -177,5 +177,9 @@ void AwaitPendingLayout(const ExportGuard& guard);
     if (!lumboExportGuard.Held())                                                                                      \
     return __VA_ARGS__
 // As LUMBO_PARAM_EXPORT, for an export that sets parameters: refused in a
-// callback, and made once the last restart has shown its picture.
-#define LUMBO_SETTING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::AwaitShownRestart, __VA_ARGS__)
+// callback. A change that lays the acquisition out anew is left pending
+// (PendingResequence): the setter never waits for a restart of imaging.
+#define LUMBO_SETTING_EXPORT(...)                                                                                      \
+    const lumbo::ExportGuard lumboExportGuard(__func__, lumbo::ExportGuard::Use::Changing);                            \
+    if (!lumboExportGuard.Held())                                                                                      \
+    return __VA_ARGS__

@@ -57,7 +57,7 @@ PendingResequence& pendingResequence(LumboState& state)
 
 } // namespace
 
-void applyChanges(VariableChangeSet& changed)
+void applyChanges(VariableChangeSet& changed, const PendingResequence::Setting* setting)
 {
     LumboState& state = LumboState::Get();
     if (!state.sequencerVariables || changed.empty())
@@ -70,8 +70,8 @@ void applyChanges(VariableChangeSet& changed)
     // A change that restarts imaging is left for later, with the displays'
     // settings, which follow the layout; any change meanwhile joins it.
     const bool pending = state.pendingResequence && state.pendingResequence->Pending();
-    if (sequenced && (pending || restartsImaging(state))) {
-        pendingResequence(state).Note();
+    if (pending || (sequenced && restartsImaging(state))) {
+        pendingResequence(state).Note(setting);
         return;
     }
     // A gain, or a value nothing reads, keeps the displays as they are laid
@@ -80,10 +80,13 @@ void applyChanges(VariableChangeSet& changed)
     const bool layoutKept = !sequenced || keepsLayout(state);
     if (sequenced)
         resequence(true);
-    if (pending)
+    if (!state.displays || (layoutKept && !state.displays->ReadsAny(changed)))
         return;
-    if (state.displays && (!layoutKept || state.displays->ReadsAny(changed)))
-        state.displays->UpdateAll();
+    // The image shown (a frozen one) is of the layout before until a frame
+    // of the new one is processed.
+    if (!layoutKept)
+        state.displays->HoldBack();
+    state.displays->UpdateAll();
 }
 
 bool IntRange(const CVariableCollection& variables, const char* name, int& least, int& most)

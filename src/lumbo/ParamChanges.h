@@ -1,7 +1,9 @@
 #pragma once
 
-#include "variables/VariableChangeSet.h"
+#include "lumbo/PendingResequence.h"
+#include "variables/CVariableBase.h"
 #include "variables/CVariableCollection.h"
+#include "variables/VariableChangeSet.h"
 
 namespace lumbo {
 
@@ -10,8 +12,9 @@ namespace lumbo {
 // hardware, and the displays reload their settings and lay themselves out
 // anew when they read a changed variable or the sequencer laid out more
 // than the board's gain. Nothing without sequencer variables or with an
-// empty set.
-void applyChanges(VariableChangeSet& changed);
+// empty set. `setting`: the variable a setter set and its value before,
+// which lets a change taken back while one is pending drop it.
+void applyChanges(VariableChangeSet& changed, const PendingResequence::Setting* setting = nullptr);
 
 // Reads the variables into the current sequencer, calculates and loads its
 // tables; with stopFirst, imaging that runs is stopped first. Imaging that
@@ -30,9 +33,11 @@ template <typename T>
 bool setVariable(const CVariableCollection& variables, const char* name, const T& value)
 {
     VariableChangeSet changed;
+    CVariableBase* variable = name ? variables.FindVariable(name, true) : nullptr;
+    const PendingResequence::Setting setting{variable, variable ? variable->GetValueString() : std::wstring()};
     if (!name || !variables.SetVariable(name, value, &changed, CVariableCollection::UPDATE_NONE))
         return false;
-    applyChanges(changed);
+    applyChanges(changed, &setting);
     return true;
 }
 

@@ -119,6 +119,7 @@ bool stepParam(CVariable<T>* (CVariableCollection::*find)(const char*) const, co
     if (!variable)
         return false;
     VariableChangeSet changed;
+    const lumbo::PendingResequence::Setting setting{variable, variable->GetValueString()};
     // An equation computes the value: stepping would replace it.
     if (!variable->IsEquation()) {
         if (up)
@@ -126,7 +127,7 @@ bool stepParam(CVariable<T>* (CVariableCollection::*find)(const char*) const, co
         else
             variable->Decrement(wrap, changed);
     }
-    lumbo::applyChanges(changed);
+    lumbo::applyChanges(changed, &setting);
     return true;
 }
 

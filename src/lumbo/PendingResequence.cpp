@@ -1,12 +1,21 @@
 #include "lumbo/PendingResequence.h"
 
+#include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "lumbo/ExportGuard.h"
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
+#include "seqbuild/CSequencerVariables.h"
 #include "platform/ThreadCpuClocks.h"
+#include "seqbuild/Sequencer.h"
+#include "variables/CVariableBase.h"
+#include "variables/CVariableCollection.h"
+#include "variables/VariableChangeSet.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace lumbo {
 
@@ -16,6 +25,16 @@ namespace {
 constexpr std::chrono::milliseconds kRetry{2};
 // How often the thread looks for the first picture of a restart.
 constexpr std::chrono::milliseconds kPictureWatch{5};
+// Writes a value as text without telling anyone, as the store's own
+// derived collections may (the sequencer reads the values before and after
+// a change).
+struct QuietWriter : CVariableCollection {
+    using CVariableCollection::SetValueString;
+};
+
+// A change this recent counts as the one just made: a restart due while
+// changes keep coming follows one.
+constexpr std::chrono::milliseconds kJustChanged{5};
 
 } // namespace
 
@@ -37,43 +56,111 @@ PendingResequence::~PendingResequence()
     m_thread.join();
 }
 
-void PendingResequence::Note()
+void PendingResequence::Note(const Setting* setting)
 {
+    LumboState& state = LumboState::Get();
     // The displays hold their images back from the first change on, until
-    // laid out for the last: later changes find them held.
-    if (Displays* displays = LumboState::Get().displays.get(); displays && !Pending())
-        displays->HoldBack();
-    bool due = false;
+    // laid out for the last, and the collector its raw frames until imaging
+    // restarts: later changes find them held.
+    const bool first = !Pending();
+    if (first) {
+        if (Displays* displays = state.displays.get())
+            displays->HoldBack();
+        if (Collector* collector = state.collector.get())
+            collector->HoldRawFrames();
+        m_laidOut.clear();
+        m_unknown = false;
+    }
+    if (setting && setting->variable)
+        m_laidOut.try_emplace(setting->variable, setting->before);
+    else
+        m_unknown = true;
+    if (!first && backToLaidOut()) {
+        dropPending();
+        return;
+    }
     {
         const std::lock_guard lock(m_mutex);
         const Clock::time_point now = Clock::now();
         if (!m_pending) {
             m_pending = true;
             m_firstNoted = now;
-            // A slider's change that waited for the last restart's picture
-            // is due kMostMs after that restart, not after the wait.
+            // A slider's change soon after the last restart is due kMostMs
+            // after that restart.
             const bool restartedLately =
                 m_restarted && now < m_restartedAt + std::chrono::milliseconds(kMostMs);
             m_first = restartedLately ? m_restartedAt : now;
         }
         m_last = now;
-        // The thread had its chances: another thread's calls kept the SDK.
-        due = now - m_firstNoted >= 2 * std::chrono::milliseconds(kMostMs);
     }
-    if (due)
-        Complete();
-    else
-        m_changed.notify_all();
+    m_changed.notify_all();
 }
 
-bool PendingResequence::AwaitingShownRestart()
+bool PendingResequence::backToLaidOut()
 {
-    const std::lock_guard lock(m_mutex);
-    const Clock::time_point now = Clock::now();
-    if (m_pending || !m_restarted || now >= m_restartedAt + std::chrono::milliseconds(kFirstPictureMs))
+    if (m_unknown)
         return false;
-    const std::optional<Clock::time_point> shown = m_restarted->FirstShownSinceMark();
-    return !shown || now < *shown + std::chrono::milliseconds(kShownMs);
+    std::vector<std::pair<CVariableBase*, std::wstring>> differing;
+    for (const auto& [variable, before] : m_laidOut)
+        if (std::wstring now = variable->GetValueString(); now != before)
+            differing.emplace_back(variable, std::move(now));
+    LumboState& state = LumboState::Get();
+    Sequencer* sequencer = state.sequencer.get();
+    if (differing.empty()) {
+        // The sequencer read the values of the first change: it reads them
+        // back and has nothing to load.
+        if (sequencer) {
+            sequencer->GetVariables(false);
+            sequencer->ForgetPendingUpdates();
+        }
+        return true;
+    }
+    // Values the sequencer alone reads, none a display reads: the sequencer
+    // reads them as laid out and then as set, so that it marks what they
+    // alone change.
+    VariableChangeSet changed;
+    for (const auto& [variable, now] : differing) {
+        if (!state.sequencerVariables || !state.sequencerVariables->IsVariableAssigned(*variable))
+            return false;
+        changed.insert(variable);
+    }
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!sequencer || !driver || !driver->isRunning() || driver->isMotorProbe() ||
+        (state.displays && state.displays->ReadsAny(changed)))
+        return false;
+    const CVariableCollection* modes = state.modeVariables.get();
+    for (const auto& [variable, now] : differing)
+        QuietWriter::SetValueString(variable, m_laidOut.at(variable), modes);
+    sequencer->GetVariables(false);
+    sequencer->ForgetPendingUpdates();
+    for (const auto& [variable, now] : differing)
+        QuietWriter::SetValueString(variable, now, modes);
+    sequencer->GetVariables(false);
+    // Marked exactly: a change left pending restarts for what is marked.
+    const int marked = sequencer->PendingUpdates();
+    return marked != -1 && Sequencer::LoadsWhileRunning(marked);
+}
+
+void PendingResequence::dropPending()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending = false;
+    }
+    m_laidOut.clear();
+    // What is still marked goes to the running board.
+    if (Sequencer* sequencer = LumboState::Get().sequencer.get(); sequencer && sequencer->PendingUpdates() != 0)
+        resequence(true);
+    releaseHolds();
+}
+
+void PendingResequence::releaseHolds()
+{
+    LumboState& state = LumboState::Get();
+    if (Collector* collector = state.collector.get())
+        collector->ReleaseRawFrames();
+    if (Displays* displays = state.displays.get())
+        displays->ReleaseHold();
 }
 
 bool PendingResequence::Pending() const
@@ -90,7 +177,11 @@ void PendingResequence::Complete()
             return;
         m_pending = false;
     }
+    m_laidOut.clear();
     resequence(true);
+    // Imaging restarted, or stays as it was when the values cannot image.
+    if (Collector* collector = LumboState::Get().collector.get())
+        collector->ReleaseRawFrames();
     if (Displays* displays = LumboState::Get().displays.get()) {
         restartedOn(*displays);
         displays->UpdateAll();
@@ -120,7 +211,10 @@ Displays* PendingResequence::completeToLayout()
             return nullptr;
         m_pending = false;
     }
+    m_laidOut.clear();
     resequence(true);
+    if (Collector* collector = LumboState::Get().collector.get())
+        collector->ReleaseRawFrames();
     Displays* displays = LumboState::Get().displays.get();
     if (!displays)
         return nullptr;
@@ -142,6 +236,21 @@ void PendingResequence::AwaitLayout() const
     }
 }
 
+PendingResequence::Clock::time_point PendingResequence::dueAt(Clock::time_point now) const
+{
+    const Clock::time_point quiet = m_last + std::chrono::milliseconds(kQuietMs);
+    Clock::time_point due = std::min(quiet, m_first + std::chrono::milliseconds(kMostMs));
+    // Due while changes keep coming: right after the next one (a restart
+    // under way holds the SDK, and the change would wait for it), or once
+    // they go quiet.
+    if (due < quiet && now - m_last > kJustChanged)
+        due = quiet;
+    if (awaitingFirstPicture(now))
+        due = std::max(due,
+                       std::min(now + kPictureWatch, m_restartedAt + std::chrono::milliseconds(kFirstPictureMs)));
+    return due;
+}
+
 void PendingResequence::run()
 {
     std::unique_lock lock(m_mutex);
@@ -151,21 +260,19 @@ void PendingResequence::run()
             continue;
         }
         const Clock::time_point now = Clock::now();
-        Clock::time_point due =
-            std::min(m_last + std::chrono::milliseconds(kQuietMs), m_first + std::chrono::milliseconds(kMostMs));
-        if (awaitingFirstPicture(now))
-            due = std::max(due, std::min(now + kPictureWatch,
-                                         m_restartedAt + std::chrono::milliseconds(kFirstPictureMs)));
-        if (now < due) {
+        if (const Clock::time_point due = dueAt(now); now < due) {
             m_changed.wait_until(lock, due);
             continue;
         }
+        // Other threads' calls kept the SDK from this one: it takes its turn.
+        const bool overdue = now - m_firstNoted >= 2 * std::chrono::milliseconds(kMostMs);
         lock.unlock();
         bool done = false;
         Displays* layOut = nullptr;
         {
-            // Never waits for the SDK: a holder may be the one joining this thread.
-            const ExportGuard guard("lumbo resequencing", ExportGuard::Use::OnlyIfFree);
+            // Never waits long for the SDK: a holder may be the one joining this thread.
+            const ExportGuard guard("lumbo resequencing",
+                                    overdue ? ExportGuard::Use::Briefly : ExportGuard::Use::OnlyIfFree);
             if (guard.Held()) {
                 layOut = completeToLayout();
                 done = true;
@@ -178,7 +285,7 @@ void PendingResequence::run()
             layOut->LayOutAndUnlock();
             m_layingOut = false;
         }
-        if (!done)
+        if (!done && !overdue)
             std::this_thread::sleep_for(kRetry);
         lock.lock();
     }
@@ -191,20 +298,6 @@ void CompletePendingChanges(const ExportGuard& guard)
     if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
         pending->AwaitLayout();
         pending->Complete();
-    }
-}
-
-void AwaitShownRestart(const ExportGuard& guard)
-{
-    if (!guard.Outermost())
-        return;
-    // Taken anew after each pause: a call made meanwhile may have shut the
-    // SDK down.
-    for (;;) {
-        PendingResequence* pending = LumboState::Get().pendingResequence.get();
-        if (!pending || !pending->AwaitingShownRestart())
-            return;
-        guard.Yield(kPictureWatch);
     }
 }
 

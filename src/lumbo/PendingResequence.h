@@ -3,8 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+
+class CVariableBase;
 
 namespace lumbo {
 
@@ -12,35 +16,40 @@ class Displays;
 
 // A parameter change that lays the acquisition out anew (depth, sector,
 // pulse rates, focus), made while imaging, is noted here and carried out
-// later: the value is in effect for every getter at once, and the tables,
-// the restart of imaging and the displays' settings follow once the
-// changes have been quiet for kQuietMs, or at the latest kMostMs after the
-// first change not carried out. A slider or a sweep thus restarts imaging a
-// few times a second, and pictures come between the restarts. Every export
-// but the parameter setters and getters carries a pending one out first
-// (CompletePendingChanges), so that none reads a layout half changed. Its
-// own thread carries it out once due when no export does, taking the SDK
-// only when no other thread holds it; it lets the SDK go once the displays
-// have read their settings, and lays them out (under their own lock) while
-// parameter calls go on. Every other export waits for that layout first.
-// While changes keep coming, the thread restarts imaging again only once
-// the last restart has shown its first picture (or kFirstPictureMs went by
-// without one), so that a slider never keeps the screen without pictures
-// from one restart to the next.
+// later: the setter returns at once, the value is in effect for every
+// getter at once, and the tables, the restart of imaging and the displays'
+// settings follow once the changes have been quiet for kQuietMs, or at the
+// latest kMostMs after the first change not carried out, with the newest
+// values. While changes keep coming the thread restarts imaging again only
+// once the last restart has shown its first picture (or kFirstPictureMs
+// went by without one), and right after a change rather than into the next
+// one. Every export but the parameter setters and getters carries a
+// pending one out first (CompletePendingChanges), so that none reads a
+// layout half changed. Its own thread carries it out when due, taking the
+// SDK only when no other thread holds it (in turn, for a short while, once
+// other threads' calls kept it from the SDK for twice kMostMs); it lets the
+// SDK go once the displays have read their settings, and lays them out
+// (under their own lock) while parameter calls go on. Every other export
+// waits for that layout first.
 //
 // From the moment a change is noted the displays hold the old layout's
-// pictures back (Displays::HoldBack) until they are laid out for it. A
-// setter called while the last restart's first picture is still to come
-// waits for that picture, and kShownMs more (a program's timer that polls
-// the picture finds it), letting other calls in meanwhile, before it sets
-// anything: a slider then shows the picture of each restart, and the next
-// restart follows kMostMs after the last one.
+// pictures back (Displays::HoldBack) and the collector the old layout's
+// raw frames (Collector::HoldRawFrames) until imaging restarts for it. A
+// change that brings every value set since the last layout back to what
+// it was laid out with (a slider moved back) is nothing to carry out: the
+// displays and the collector let the running layout's pictures and frames
+// through again.
 class PendingResequence {
 public:
     static constexpr int kQuietMs = 40;
-    static constexpr int kMostMs = 150;
+    static constexpr int kMostMs = 80;
     static constexpr int kFirstPictureMs = 250;
-    static constexpr int kShownMs = 50;
+
+    // The variable a setter set, and its value before.
+    struct Setting {
+        CVariableBase* variable;
+        std::wstring before;
+    };
 
     PendingResequence();
     // Joins the thread, leaving a pending change undone: called with the
@@ -49,14 +58,10 @@ public:
     PendingResequence(const PendingResequence&) = delete;
     PendingResequence& operator=(const PendingResequence&) = delete;
 
-    // A change to carry out; carried out at once, with the SDK held, when
-    // the first one pending has waited twice kMostMs (calls back to back
-    // left the thread no moment to take the SDK).
-    void Note();
-    // Whether the last restart's first picture is still to come, or came
-    // less than kShownMs ago; never past kFirstPictureMs after the restart,
-    // nor while a change is pending (its layout holds pictures back).
-    bool AwaitingShownRestart();
+    // A change to carry out, with the SDK held: the setting made, or null
+    // when the change came otherwise (it is then carried out whatever
+    // follows).
+    void Note(const Setting* setting);
     bool Pending() const;
     // Re-sequences and restarts imaging, then reloads every display's
     // settings; nothing when none is pending. With the SDK held.
@@ -76,6 +81,18 @@ private:
     void restartedOn(Displays& displays);
     // The last restart has shown no picture yet and may still; under m_mutex.
     bool awaitingFirstPicture(Clock::time_point now) const;
+    // When the pending change is due; under m_mutex.
+    Clock::time_point dueAt(Clock::time_point now) const;
+    // Every value set since the last layout is back to what it was laid
+    // out with, or those that are not the running board takes (a gain):
+    // the sequencer then marks only what they change. With the SDK held.
+    bool backToLaidOut();
+    // The pending change dropped: the running layout is that of the values
+    // as set, what is still marked loaded into the running board. With the
+    // SDK held.
+    void dropPending();
+    // Lets the held pictures and frames through; with the SDK held.
+    static void releaseHolds();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -94,6 +111,10 @@ private:
     Displays* m_restarted = nullptr;
     unsigned m_shownAtRestart = 0;
     Clock::time_point m_restartedAt;
+    // The values the variables set since the last layout had then; with
+    // the SDK held. m_unknown: a change came with no setting to compare.
+    std::map<CVariableBase*, std::wstring> m_laidOut;
+    bool m_unknown = false;
     std::thread m_thread;
 };
 

@@ -156,20 +156,25 @@ enum LumboParamType {
    amplifier gain ("Gain V Offset", "B Analog TGC", "B VCA Amplification")
    goes to the running board, the displays keep their layout, and pictures
    keep coming; a change that lays the acquisition out anew (depth, sector,
-   pulse rates, focus) returns at once, its value read back at once, and
-   imaging restarts with it 40 ms after the last such change, or 150 ms
-   after the first while they go on (a slider: 150 ms after the last
-   restart), so that pictures come between the restarts. From the moment
-   such a setter returns 1 until the first picture of the new layout, no
-   picture of the settings before reaches a display callback, an image
-   getter or the cine: the displays hold them back, and the image getters
+   pulse rates, focus) returns at once, without waiting for imaging, its
+   value read back at once, and imaging restarts with the newest values
+   40 ms after the last such change, or 80 ms after the first while they go
+   on; while a slider moves, the SDK restarts again only once the last
+   restart has shown its first picture (or 250 ms went by). From the
+   moment such a setter returns 1 until the first picture of the new
+   layout, no picture of the settings before reaches a display callback,
+   an image getter or the cine, and no frame of the layout before reaches
+   the raw-data callback (lumboGetFrameSize there gives the size of the
+   frames it gets): the displays hold them back, and the image getters
    (lumboGetBwImage, lumboGetBwImagePrescan, lumboGetColorImage,
    lumboGetColorImageOnly, lumboGetColorData with copy, lumboGetColorVV)
-   give 0 ("no image of the parameters as set yet") meanwhile. A setter
-   called while the last restart's first picture is still to come waits
-   for that picture, and 50 ms more, before it sets anything (other
-   threads' calls run meanwhile): while a slider moves, the picture of
-   each restart is shown and can be fetched.
+   give 0 ("no image of the parameters as set yet") meanwhile. A change
+   that takes the values back to those imaging runs with (a slider moved
+   back and forth) lets that layout's pictures and frames through again at
+   once, with no restart; a gain changed meanwhile goes to the running
+   board. The same holds when imaging is stopped: after a change of layout
+   the image getters give 0, and the cine holds no frame
+   (lumboProcessCineImage refuses), until imaging shows the new layout.
    The image getters never restart imaging sooner: a program polling the
    picture gets the newest picture of the parameters as set. A program
    tells a new picture from one it already has by the display callback,

@@ -101,6 +101,9 @@ public:
     // The bits of m_updateMask that the variables read since the last
     // complete load have marked.
     int PendingUpdates() const { return m_updateMask; }
+    // The variables read are back to those of the tables loaded: nothing is
+    // marked to load.
+    void ForgetPendingUpdates() { m_updateMask = 0; }
     // Whether what the bits mark goes to a board that images: its gain curve
     // and its amplifier gain, read afresh with every line it fires. Every
     // other table lays the sequence, the shots or the front end out anew.

@@ -661,6 +661,12 @@ void PciSimulatedBoard::clearTrace()
     trace_.clear();
 }
 
+void PciSimulatedBoard::limitTrace(size_t entries)
+{
+    std::lock_guard lock(mutex_);
+    trace_.setLimit(entries);
+}
+
 uint32_t PciSimulatedBoard::bridgeRegister(uint32_t offset) const
 {
     std::lock_guard lock(mutex_);

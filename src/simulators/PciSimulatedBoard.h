@@ -159,6 +159,8 @@ public:
     // ---- Inspection and injection, for tests ----
     PciTrace trace() const;
     void clearTrace();
+    // Keeps only about the newest `entries` of the record (0: all).
+    void limitTrace(size_t entries);
     // Bridge register as last written (or as the bridge set it).
     uint32_t bridgeRegister(uint32_t offset) const;
     uint32_t programRegister() const;

@@ -1,9 +1,16 @@
 #include "simulators/PciTraceLog.h"
 
+#include <algorithm>
+
 namespace simulators {
 
 void PciTraceLog::append(const PciTraceEntry& entry)
 {
+    if (limit_ != 0 && size_ >= limit_ && size_ % kBlockEntries == 0 && !blocks_.empty()) {
+        blocks_.front().clear();
+        std::rotate(blocks_.begin(), blocks_.begin() + 1, blocks_.end());
+        size_ -= kBlockEntries;
+    }
     const size_t block = size_ / kBlockEntries;
     if (block == blocks_.size()) {
         blocks_.emplace_back();

@@ -1,4 +1,6 @@
 #include "LumboFixture.h"
+#include "ShippedDefaults.h"
+#include "WaitFor.h"
 
 #include "imgchain/prmsRFIQ.h"
 #include "lumbo/CDisplayBX.h"
@@ -8,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <utility>
+#include <thread>
 #include <vector>
 
 using namespace lumbo_test;
@@ -50,6 +56,30 @@ prmsRFIQ rfOf(const CDisplayBX& display)
     display.GetProcessor().GetRfIqParams(rf);
     return rf;
 }
+
+// Compounds with the board running far ahead: while it compounds its first
+// frame, the ring is written over twice, each frame's bytes its angle.
+class OverrunBX : public CDisplayBX {
+public:
+    explicit OverrunBX(CineRing& ring) : m_ring(ring) {}
+    // The angle of each frame compounded, and its first byte once the ring
+    // was written over.
+    std::vector<std::pair<int, int>> seen;
+
+protected:
+    bool ProcessFrame(const std::uint8_t* frame, int angle) override
+    {
+        if (seen.empty())
+            for (short id = 10; id < 26; ++id)
+                m_ring.write(std::vector<unsigned char>(m_ring.block.GetDataSize(), static_cast<unsigned char>(id % 3)),
+                             id, static_cast<short>(id % 3));
+        seen.emplace_back(angle, frame[0]);
+        return true;
+    }
+
+private:
+    CineRing& m_ring;
+};
 
 class CompoundDisplayTest : public LumboTest {};
 
@@ -100,6 +130,21 @@ TEST_F(CompoundDisplayTest, EveryAngleOfABatchIsProcessedInTurn)
     EXPECT_EQ(display.ids, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(display.ProcessNext());
     EXPECT_EQ(display.GetDroppedFrameCount(), 0);
+}
+
+// A frame's data is the frame its angle word came with, whatever the board
+// writes into the ring while the display compounds it.
+TEST_F(CompoundDisplayTest, AFrameWrittenOverWhileCompoundedKeepsItsOwnData)
+{
+    CineRing ring(8, 64);
+    for (short id = 0; id < 3; ++id)
+        ring.write(std::vector<unsigned char>(ring.block.GetDataSize(), static_cast<unsigned char>(id)), id, id);
+    OverrunBX display(ring);
+    display.AddCineBlock(&ring.block);
+    ASSERT_TRUE(display.ProcessNext());
+    ASSERT_FALSE(display.seen.empty());
+    for (const auto& [angle, data] : display.seen)
+        EXPECT_EQ(data, angle);
 }
 
 TEST_F(CompoundDisplayTest, ReplayedFrameFollowsOneSetOfAngles)
@@ -231,4 +276,40 @@ TEST_F(CompoundDisplayTest, ZoomDividesMicronsAndScalesTheOrigin)
     onLinear.Initialize(DisplayInfo(), &linear, nullptr);
     EXPECT_FALSE(onLinear.GetHorizontalArcRect(&arc, false, true, 0));
     EXPECT_FALSE(display.SetDimensions(0, 240));
+}
+
+namespace {
+
+// A compound display's callback that keeps the processing thread from the
+// display for a while at each picture, so that the display falls far
+// behind the board.
+struct SlowPictures {
+    std::atomic<int> count{0};
+    static void onPicture(void* user, int, int)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        ++static_cast<SlowPictures*>(user)->count;
+    }
+};
+
+} // namespace
+
+// A compound display far behind the board, in a cine of a few frames: each
+// frame it compounds is read whole while the board writes on over the ring
+// (the thread checker sees no read outside the ring's lock), and imaging
+// goes on.
+TEST(CompoundDisplayBehindTheBoard, ReadsEachFrameWholeWhileTheRingIsWrittenOver)
+{
+    ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+    ASSERT_EQ(defaults.startSdk(0x400000), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboInitMode(8), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 320, 240), 1);
+    SlowPictures pictures;
+    lumboSetDisplayCallback(0, SlowPictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    EXPECT_TRUE(waitFor(pictures.count, 25));
+    EXPECT_GT(lumboGetDisplayDroppedFrames(0), 0) << "the display fell behind";
+    EXPECT_EQ(lumboStopImage(), 1);
+    lumboShutdown();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,24 @@ struct LayoutPictures {
     std::atomic<int> ofOldRun{0};
     // The hardware counter of the last picture told.
     std::atomic<int> lastCounter{-1};
+    // The raw frames told, those of the old run among them, and those whose
+    // size lumboGetFrameSize gave in the callback was not `frameSize`.
+    std::atomic<int> rawCount{0};
+    std::atomic<int> rawOfOldRun{0};
+    std::atomic<int> frameSize{0};
+    std::atomic<int> rawOfOtherSize{0};
+
+    static void onRawFrame(void* user, void*, int, unsigned)
+    {
+        auto& pictures = *static_cast<LayoutPictures*>(user);
+        const std::uint32_t run = pictures.changedInRun;
+        if (run != 0 && pictures.board->boardThreadsStarted() == run)
+            ++pictures.rawOfOldRun;
+        const int size = pictures.frameSize;
+        if (size != 0 && lumboGetFrameSize(0) != size)
+            ++pictures.rawOfOtherSize;
+        ++pictures.rawCount;
+    }
 
     static void onPicture(void* user, int counter, int)
     {
@@ -49,6 +68,7 @@ protected:
         BModeOnTestProbes::SetUp();
         pictures.board = defaults.board.get();
         lumboSetDisplayCallback(0, LayoutPictures::onPicture, &pictures);
+        lumboSetRawDataCallback(LayoutPictures::onRawFrame, &pictures);
         ASSERT_EQ(lumboRunImage(), 1);
         ASSERT_TRUE(waitFor(pictures.count, 3));
     }
@@ -151,6 +171,76 @@ TEST_F(LayoutChangeTest, TheDisplaysFramesAreItsCinesAndAnEmptyCineIsRefusedSayi
     EXPECT_EQ(lumboProcessCineImage(0, -1), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("display 0's cine holds no frame"), std::string::npos) << said;
+}
+
+// The raw-data callback gets no frame of the layout before once the setter
+// has returned, and the frame size it reads there is that of the frames it
+// gets.
+TEST_F(LayoutChangeTest, NoRawFrameOfTheDepthBeforeComesOnceTheSetterReturns)
+{
+    for (const int depth : {60, 40}) {
+        SCOPED_TRACE(depth);
+        ASSERT_TRUE(changeDepth(depth));
+        const int told = pictures.rawCount;
+        const int shown = pictures.count;
+        ASSERT_TRUE(waitFor(pictures.count, shown + 3));
+        EXPECT_EQ(pictures.rawOfOldRun, 0);
+        EXPECT_GT(pictures.rawCount, told);
+        pictures.frameSize = lumboGetFrameSize(0);
+        const int sized = pictures.rawCount;
+        ASSERT_TRUE(waitFor(pictures.rawCount, sized + 3));
+        EXPECT_EQ(pictures.rawOfOtherSize, 0);
+        pictures.frameSize = 0;
+    }
+}
+
+// A depth taken back before imaging restarted for it: the running layout's
+// pictures and raw frames come again with no restart, and a gain set
+// meanwhile reaches the running board.
+TEST_F(LayoutChangeTest, ADepthTakenBackShowsTheRunningLayoutAgainWithoutARestart)
+{
+    const int depth = lumboGetParam("b-depth");
+    const std::uint32_t run = defaults.board->boardThreadsStarted();
+    const auto start = Clock::now();
+    ASSERT_TRUE(changeDepth(depth + 20));
+    ASSERT_EQ(lumboSetParamI("Gain V Offset", 800), 1);
+    defaults.board->clearTrace();
+    ASSERT_EQ(lumboSetParamI("b-depth", depth), 1);
+    const simulators::PciTrace trace = defaults.board->trace();
+    const bool written = std::any_of(trace.begin(), trace.end(), [](const simulators::PciTraceEntry& e) {
+        return e.kind == simulators::PciTraceEntry::Kind::MemoryWrite;
+    });
+    // A machine this slow let the change be carried out before it was taken back.
+    if (Clock::now() - start > std::chrono::milliseconds(30) || defaults.board->boardThreadsStarted() != run)
+        GTEST_SKIP() << "imaging restarted before the depth was taken back";
+    pictures.changedInRun = 0;
+    EXPECT_TRUE(written) << "the gain table loaded";
+    const int shown = pictures.count;
+    const int told = pictures.rawCount;
+    ASSERT_TRUE(waitFor(pictures.count, shown + 5));
+    ASSERT_TRUE(waitFor(pictures.rawCount, told + 5));
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), run) << "no restart";
+    void* buffer = grey.data();
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
+    EXPECT_EQ(lumboGetParam("Gain V Offset"), 800);
+}
+
+// A depth change while frozen: the image getters give 0 until imaging
+// shows the new depth, never the frozen picture drawn over the new layout,
+// and the cine of the layout before is gone.
+TEST_F(LayoutChangeTest, AFrozenDisplayHasNoImageAfterADepthChangeUntilImagingShowsIt)
+{
+    ASSERT_EQ(lumboStopImage(), 1);
+    void* buffer = grey.data();
+    ASSERT_EQ(lumboGetBwImage(0, &buffer, 0), 1) << "the frozen picture";
+    ASSERT_EQ(lumboSetParamI("b-depth", 70), 1);
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 0);
+    EXPECT_EQ(lumboProcessCineImage(0, -1), 0);
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 0);
+    const int shown = pictures.count;
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, shown + 1));
+    EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 1);
 }
 
 // A freeze right after a change's first picture has that picture's frames

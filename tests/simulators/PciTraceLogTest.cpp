@@ -34,4 +34,25 @@ TEST(PciTraceLogTest, ReadsBackInOrderAcrossBlocksAndAfterAClear)
     EXPECT_EQ(trace[1].address, 3u);
 }
 
+// A limited record keeps the newest entries in order, within a block of
+// its limit, however many came; a clear empties it as before.
+TEST(PciTraceLogTest, ALimitedRecordKeepsTheNewestEntries)
+{
+    simulators::PciTraceLog log;
+    constexpr uint32_t kLimit = 10000;
+    constexpr uint32_t kMany = 100000;
+    log.setLimit(kLimit);
+    for (uint32_t i = 0; i < kMany; ++i)
+        log.append({.kind = PciTraceEntry::Kind::MemoryWrite, .address = i});
+    const simulators::PciTrace trace = log.entries();
+    ASSERT_GE(trace.size() + 8192, kLimit);
+    ASSERT_LE(trace.size(), kLimit + 8192);
+    for (std::size_t i = 0; i < trace.size(); ++i)
+        ASSERT_EQ(trace[i].address, kMany - trace.size() + i);
+    log.clear();
+    log.append({.kind = PciTraceEntry::Kind::Wait, .value = 7});
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].value, 7u);
+}
+
 } // namespace
