@@ -1,7 +1,8 @@
-# cmake -D EXE=<test program> -D NAME=<test name> -D COSTS=<cost file> [-D ALONE=<suite>,...] -D OUT=<file>
-#       -P KvzListSuites.cmake
+# cmake -D EXE=<test program> -D NAME=<test name> -D COSTS=<cost file> [-D ORDER=<cost file>]
+#       [-D ALONE=<suite>,...] -D OUT=<file> -P KvzListSuites.cmake
 # Deals the program's tests out to the shards CTest runs and writes each
-# shard's GoogleTest filter to OUT, one line per shard.
+# shard's GoogleTest filter to OUT, one line per shard, after the shard's
+# estimated seconds or "-".
 #
 # A sanitized program spends a second or more loading its libraries before it
 # runs a single test, so one start per test, or even per suite, spends much of
@@ -44,9 +45,9 @@ list(LENGTH _names _tests)
 # The cost file's lines read "<test name> <runs> <seconds>"; the times are
 # kept in milliseconds here, CMake's arithmetic being integral.
 set(_cost_ms 0)
+string(REGEX REPLACE "([][+.*()^$])" "\\\\\\1" _name_re "${NAME}")
 if(EXISTS "${COSTS}")
   file(STRINGS "${COSTS}" _cost_lines)
-  string(REGEX REPLACE "([][+.*()^$])" "\\\\\\1" _name_re "${NAME}")
   foreach(_line IN LISTS _cost_lines)
     if(_line MATCHES "^${_name_re}/[0-9]+ [0-9]+ ([0-9]+)(\\.([0-9]*))?$")
       set(_frac "${CMAKE_MATCH_3}000")
@@ -85,5 +86,45 @@ endif()
 foreach(_suite IN LISTS ALONE)
   string(APPEND _filters "${_suite}.*\n")
 endforeach()
+
+# CTest starts the tests it has times for longest first, and those it has
+# none for last: a shard the build folder's cost data (ORDER) does not name
+# yet, of a new program or of one dealt out to more shards, would start last
+# however long it runs. Such a shard is given the mean time of the program's
+# shards in that file, or its share of the estimate above; "-" leaves a
+# shard the file names to its measured time.
+set(_order_ms 0)
+set(_order_known "")
+if(ORDER AND EXISTS "${ORDER}")
+  file(STRINGS "${ORDER}" _order_lines)
+  foreach(_line IN LISTS _order_lines)
+    if(_line MATCHES "^${_name_re}/([0-9]+) [0-9]+ ([0-9]+)(\\.([0-9]*))?$")
+      list(APPEND _order_known "${CMAKE_MATCH_1}")
+      set(_frac "${CMAKE_MATCH_4}000")
+      string(SUBSTRING "${_frac}" 0 3 _frac)
+      math(EXPR _order_ms "${_order_ms} + ${CMAKE_MATCH_2} * 1000 + 1${_frac} - 1000")
+    endif()
+  endforeach()
+endif()
+list(LENGTH _order_known _order_count)
+if(_order_count GREATER 0)
+  math(EXPR _estimate_ms "${_order_ms} / ${_order_count}")
+else()
+  math(EXPR _estimate_ms "${_cost_ms} / ${_shards}")
+endif()
+math(EXPR _estimate_s "(${_estimate_ms} + 999) / 1000")
+string(REGEX REPLACE "\n$" "" _filters "${_filters}")
+string(REPLACE "\n" ";" _filter_list "${_filters}")
+set(_lines "")
+set(_index 0)
+foreach(_filter IN LISTS _filter_list)
+  if(_index IN_LIST _order_known)
+    string(APPEND _lines "- ${_filter}\n")
+  else()
+    string(APPEND _lines "${_estimate_s} ${_filter}\n")
+  endif()
+  math(EXPR _index "${_index} + 1")
+endforeach()
+set(_filters "${_lines}")
 file(WRITE "${OUT}.tmp" "${_filters}")
 file(RENAME "${OUT}.tmp" "${OUT}")

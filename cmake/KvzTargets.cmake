@@ -131,18 +131,24 @@ function(kvz_discover_tests exe)
   # The shards are dealt each time the program is linked.
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${exe}>" -D "NAME=${_name}"
-            -D "COSTS=${PROJECT_SOURCE_DIR}/tests/TestCosts.txt" -D "ALONE=${_alone}"
+            -D "COSTS=${PROJECT_SOURCE_DIR}/tests/TestCosts.txt" -D "ORDER=${_kvz_costs}" -D "ALONE=${_alone}"
             -D "OUT=${_shards}"
             -P "${KVZ_CMAKE_DIR}/KvzListSuites.cmake"
     BYPRODUCTS "${_shards}"
     VERBATIM)
   file(GENERATE OUTPUT "${_include}" CONTENT
 "if(EXISTS [==[${_shards}]==])
-  file(STRINGS [==[${_shards}]==] _kvz_filters)
+  file(STRINGS [==[${_shards}]==] _kvz_lines)
   set(_kvz_index 0)
-  foreach(_kvz_filter IN LISTS _kvz_filters)
+  foreach(_kvz_line IN LISTS _kvz_lines)
+    string(REGEX MATCH \"^([^ ]+) (.*)$\" _kvz_match \"\${_kvz_line}\")
+    set(_kvz_cost \"\${CMAKE_MATCH_1}\")
+    set(_kvz_filter \"\${CMAKE_MATCH_2}\")
     add_test(\"${_name}/\${_kvz_index}\" [==[$<TARGET_FILE:${exe}>]==] \"--gtest_filter=\${_kvz_filter}\" --gtest_shuffle)
     set_tests_properties(\"${_name}/\${_kvz_index}\" PROPERTIES ${_props})
+    if(NOT _kvz_cost STREQUAL \"-\")
+      set_tests_properties(\"${_name}/\${_kvz_index}\" PROPERTIES COST \"\${_kvz_cost}\")
+    endif()
     math(EXPR _kvz_index \"\${_kvz_index} + 1\")
   endforeach()
 else()

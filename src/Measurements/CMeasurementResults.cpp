@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <optional>
 
 namespace {
@@ -49,11 +48,8 @@ int packageApplication(const CMeasurementDescriptor& descriptor)
 std::wstring deliveryDate(int ageInDays)
 {
     const int duration = CMeasurementsApp::instance().GetProfileIntW(kMeasurementSettings, L"GestationalDuration", 280);
-    const auto delivery = std::chrono::system_clock::now() + std::chrono::hours(24) * (duration - ageInDays);
-    const std::time_t when = std::chrono::system_clock::to_time_t(delivery);
-    std::tm local{};
-    localtime_r(&when, &local);
-    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
+    const COleDateTime delivery = COleDateTime::GetCurrentTime() + static_cast<double>(duration - ageInDays);
+    return COleDateTime(delivery.GetYear(), delivery.GetMonth(), delivery.GetDay(), 0, 0, 0).FormatDate();
 }
 
 } // namespace

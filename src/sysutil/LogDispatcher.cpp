@@ -8,7 +8,9 @@
 #include "sysutil/kvzLoggerClass.h"
 
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -122,6 +124,20 @@ std::atomic<int>& callsInUse()
 }
 thread_local int t_callsHere = 0;
 
+// Loggers whose session a consumer ended from within a call: the last call
+// to let go frees them.
+struct Retired {
+    std::mutex lock;
+    std::vector<LogDispatcher*> loggers;
+    std::atomic<bool> any{false};
+};
+
+Retired& retired()
+{
+    static Retired list;
+    return list;
+}
+
 } // namespace
 
 LogDispatcher::InUse::InUse()
@@ -146,19 +162,56 @@ LogDispatcher::InUse::~InUse()
 void LogDispatcher::InUse::letGo()
 {
     --t_callsHere;
-    callsInUse().fetch_sub(1);
+    const bool last = callsInUse().fetch_sub(1) == 1;
     callsInUse().notify_all();
+    if (last && retired().any.load())
+        freeRetired();
 }
 
-LogDispatcher* LogDispatcher::withdraw()
+void LogDispatcher::freeRetired()
+{
+    std::vector<LogDispatcher*> loggers;
+    {
+        std::lock_guard<std::mutex> guard(retired().lock);
+        // No call at all now: every call that could still reach a retired
+        // logger began before it was withdrawn, and has let go.
+        if (callsInUse().load() != 0)
+            return;
+        loggers.swap(retired().loggers);
+        retired().any = false;
+    }
+    for (LogDispatcher* logger : loggers)
+        delete logger;
+}
+
+void LogDispatcher::endSession()
 {
     LogDispatcher* dispatcher = pointer().exchange(nullptr);
     if (!dispatcher)
-        return nullptr;
-    // A consumer may end the session from within a call of its own thread.
-    for (int calls = callsInUse().load(); calls > t_callsHere; calls = callsInUse().load())
+        return;
+    if (t_callsHere > 0) {
+        // A consumer ends the session from within a call of this thread,
+        // which goes on walking the consumers when the consumer returns: the
+        // walk finds none left, and the call's letting go frees the logger,
+        // or a later one's does while other threads still hold it. This
+        // thread's call is counted until then, so that letting go sees the
+        // logger retired.
+        {
+            CriticalSectionLock lock(dispatcher->consumersLock);
+            dispatcher->consumers.clear();
+        }
+        std::lock_guard<std::mutex> guard(retired().lock);
+        retired().loggers.push_back(dispatcher);
+        retired().any = true;
+        return;
+    }
+    for (int calls = callsInUse().load(); calls > 0; calls = callsInUse().load())
         callsInUse().wait(calls);
-    return dispatcher;
+    {
+        CriticalSectionLock lock(dispatcher->consumersLock);
+        dispatcher->consumers.clear();
+    }
+    delete dispatcher;
 }
 
 LogDispatcher::LogDispatcher()
@@ -227,10 +280,19 @@ void LogDispatcher::dispatch(const LogInput& input, const char* function, int li
                              const wchar_t* format, va_list args, kvzLogger::ModifierStats modifier)
 {
     const std::wstring text = formatLine(input, function, line, extra, format, args, modifier);
-    CriticalSectionLock lock(consumersLock);
-    for (ILogConsumer* consumer : consumers) {
+    forEachConsumer([&](ILogConsumer* consumer) {
         if (consumer->accept(input))
             consumer->write(input, text.c_str());
+    });
+}
+
+void LogDispatcher::forEachConsumer(const std::function<void(ILogConsumer*)>& f)
+{
+    CriticalSectionLock lock(consumersLock);
+    for (auto next = consumers.begin(); next != consumers.end();) {
+        ILogConsumer* consumer = *next;
+        f(consumer);
+        next = consumers.upper_bound(consumer);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -61,9 +62,12 @@ private:
     friend class kvzLoggerClass;
 
     static std::atomic<LogDispatcher*>& pointer();
-    // Takes the running logger out of use and returns it once no call on
-    // another thread holds it any more; null when none ran.
-    static LogDispatcher* withdraw();
+    // Takes the running logger out of reach of later calls and frees it once
+    // no call holds it: on return when this thread is in no call, else (a
+    // consumer ends the session from its write) when the last call lets go.
+    // Its consumers are written to no more once this returns.
+    static void endSession();
+    static void freeRetired();
 
     // The line text of a call, as dispatch hands it to the consumers.
     std::wstring formatLine(const LogInput& input, const char* function, int line, uint32_t extra,
@@ -71,6 +75,10 @@ private:
     void dispatch(const LogInput& input, const char* function, int line, uint32_t extra, const wchar_t* format,
                   va_list args, kvzLogger::ModifierStats modifier = kvzLogger::MEMSTATS_FULL);
     void dispatchRecord(const std::wstring& record);
+    // Calls f with each consumer, under the consumers' lock. A consumer may
+    // deregister itself or another, or end the session, from within the
+    // call: the walk goes on from the set as it is after each one's turn.
+    void forEachConsumer(const std::function<void(ILogConsumer*)>& f);
     void appendRecordStamp(std::wstring& record);
 
     CriticalSection initLock;

@@ -4,8 +4,6 @@
 #include "sysutil/EnumInfo.h"
 #include "sysutil/LogDispatcher.h"
 
-#include <memory>
-
 namespace {
 
 constexpr EnumInfo<int> kLevelNames[] = {
@@ -15,9 +13,15 @@ constexpr EnumInfo<int> kLevelNames[] = {
     {9, L""},
 };
 
-StringEnumHelper& levelNames()
+// Filled once: lines of an ended session may still be formatted on other
+// threads while the next session starts.
+const StringEnumHelper& levelNames()
 {
-    static StringEnumHelper table;
+    static const StringEnumHelper table = [] {
+        StringEnumHelper names;
+        FillStringEnumHelper(names, kLevelNames, 9);
+        return names;
+    }();
     return table;
 }
 
@@ -25,7 +29,6 @@ StringEnumHelper& levelNames()
 
 bool kvzLoggerClass::initialize(const wchar_t* folder, int months)
 {
-    FillStringEnumHelper(levelNames(), kLevelNames, 9);
     if (!LogDispatcher::instance())
         LogDispatcher::pointer().store(new LogDispatcher());
     {
@@ -42,7 +45,6 @@ bool kvzLoggerClass::initialize(const wchar_t* folder, int months)
 
 void kvzLoggerClass::initializeForConsumers()
 {
-    FillStringEnumHelper(levelNames(), kLevelNames, 9);
     if (!LogDispatcher::instance())
         LogDispatcher::pointer().store(new LogDispatcher());
 }
@@ -53,11 +55,7 @@ void kvzLoggerClass::terminate()
         L"\n****************************\n** Ending Logging Session **\n****************************\n");
     // Cleared before the object goes, so that the repository's deregistration
     // and any line logged while it closes its files find no logger.
-    std::unique_ptr<LogDispatcher> dispatcher(LogDispatcher::withdraw());
-    if (dispatcher) {
-        CriticalSectionLock lock(dispatcher->consumersLock);
-        dispatcher->consumers.clear();
-    }
+    LogDispatcher::endSession();
 }
 
 bool kvzLoggerClass::isRunning()
@@ -92,8 +90,7 @@ void kvzLoggerClass::loadFilters(const wchar_t* path)
         return;
     const std::wstring copy = path ? path : L"";
     CriticalSectionLock lock(dispatcher->consumersLock);
-    for (ILogConsumer* consumer : dispatcher->consumers)
-        consumer->loadFilters(copy.c_str());
+    dispatcher->forEachConsumer([&](ILogConsumer* consumer) { consumer->loadFilters(copy.c_str()); });
     dispatcher->filterPath = copy;
     dispatcher->filtersLoaded = true;
 }

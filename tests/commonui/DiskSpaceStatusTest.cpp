@@ -141,14 +141,39 @@ TEST_F(DiskSpace, VisibilityBeforeAndAfterUpdates)
 
 TEST_F(DiskSpace, RealFolderGivesItsVolumesFreeShare)
 {
-    CStatusDiskSpace::setSizeQueries(nullptr, nullptr);
-    const kvz::FileSize free = kvz::FileSize::freeSpace(scratch.file("patients"));
-    const kvz::FileSize total = kvz::FileSize::diskSize(scratch.file("patients"));
-    ASSERT_TRUE(free.isValid() && total.isValid());
+    // The volume's free space moves with whatever else writes to it: the
+    // item is checked against the very readings it took.
+    std::vector<std::wstring> asked;
+    kvz::FileSize free;
+    kvz::FileSize total;
+    CStatusDiskSpace::setSizeQueries(
+        [&](const std::wstring& path) {
+            asked.push_back(path);
+            return free = kvz::FileSize::freeSpace(path);
+        },
+        [&](const std::wstring& path) {
+            asked.push_back(path);
+            return total = kvz::FileSize::diskSize(path);
+        });
     LogLineCapture::during([&] { disk().login(); });
+    CStatusDiskSpace::setSizeQueries(nullptr, nullptr);
+    const std::wstring patients = scratch.file("patients") + L"/";
+    EXPECT_EQ(asked, (std::vector<std::wstring>{patients, patients}));
+    ASSERT_TRUE(free.isValid() && total.isValid());
     const double expected = 100.0 * static_cast<double>(free.totalBytes()) / static_cast<double>(total.totalBytes());
-    EXPECT_NEAR(disk().freePercentage(), expected, 1.0);
+    EXPECT_NEAR(disk().freePercentage(), expected, 0.5);
     EXPECT_EQ(disk().freeGigabytes(), static_cast<int>(free.convert(kvz::FileSize::GB)));
+}
+
+TEST_F(DiskSpace, TheVolumeQueriesAreTheFileSystemsOwnByDefault)
+{
+    CStatusDiskSpace::setSizeQueries(nullptr, nullptr);
+    LogLineCapture::during([&] { disk().update(); });
+    EXPECT_GE(disk().freePercentage(), 0);
+    EXPECT_LE(disk().freePercentage(), 100);
+    kvzPath::setPath(kvzPath::PatientInfo, scratch.file("missing/patients") + L"/");
+    disk().update();
+    EXPECT_EQ(disk().freePercentage(), -1);
 }
 
 TEST_F(DiskSpace, BurningItemFollowsItsSettingAndState)

@@ -158,15 +158,18 @@ TEST_F(StudyValidation, RepairWithoutAStudyIdFallsBackToGenericAndToday)
 {
     const fs::path file = studyFile("unnamed", "<study><imagecount>0</imagecount></study>");
     bool answer = false;
+    const SYSTEMTIME before = platform::GetLocalTime();
     const std::string printed = validate(file, true, answer, scratch.wide(L"/no-backup"));
+    const SYSTEMTIME after = platform::GetLocalTime();
     EXPECT_TRUE(answer);
     EXPECT_EQ(printed.find("Auto fixing image count"), std::string::npos);
     CEntity study(file.wstring().c_str(), 0);
     EXPECT_EQ(study.GetValueString(L"ID"), L"unnamed");
     EXPECT_EQ(study.GetValueString(L"exam_type"), L"Generic");
-    const SYSTEMTIME today = platform::GetLocalTime();
-    EXPECT_EQ(study.GetValueDateTime(L"time").GetYear(), today.wYear);
-    EXPECT_EQ(study.GetValueDateTime(L"time").GetDay(), today.wDay);
+    // Today: the day the repair began or, past midnight, the next.
+    const COleDateTime time = study.GetValueDateTime(L"time");
+    const auto onDay = [&](const SYSTEMTIME& day) { return time.GetYear() == day.wYear && time.GetDay() == day.wDay; };
+    EXPECT_TRUE(onDay(before) || onDay(after)) << time.GetYear() << " day " << time.GetDay();
     EXPECT_FALSE(fs::exists(scratch.path() / "no-backup"));
 }
 

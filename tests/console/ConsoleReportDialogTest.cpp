@@ -123,15 +123,24 @@ TEST_F(ConsoleReportDialogTest, EveryButtonWritesTheReportAndOnlyTheRequestsGoTo
                 fs::remove(old);
             const std::time_t before = std::time(nullptr);
             EXPECT_EQ(c.result, report(c.button));
+            const std::time_t after = std::time(nullptr);
             const std::vector<fs::path> written = files(session());
             ASSERT_EQ(1u, written.size());
             std::smatch parts;
             const std::string file = written[0].filename().string();
             ASSERT_TRUE(std::regex_match(file, parts, name)) << file;
+            // Named by the local time the report was written.
             std::tm local{};
-            localtime_r(&before, &local);
-            EXPECT_EQ(local.tm_year + 1900, std::stoi(parts[3]));
-            EXPECT_EQ(local.tm_mon + 1, std::stoi(parts[2]));
+            local.tm_mday = std::stoi(parts[1]);
+            local.tm_mon = std::stoi(parts[2]) - 1;
+            local.tm_year = std::stoi(parts[3]) - 1900;
+            local.tm_hour = std::stoi(parts[4]);
+            local.tm_min = std::stoi(parts[5]);
+            local.tm_sec = std::stoi(parts[6]);
+            local.tm_isdst = -1;
+            const std::time_t named = std::mktime(&local);
+            EXPECT_GE(named, before) << file;
+            EXPECT_LE(named, after) << file;
             EXPECT_EQ(kDefaultReport, read(written[0]));
             EXPECT_EQ(c.posted, posted());
         }

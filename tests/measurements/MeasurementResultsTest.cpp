@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
-
 namespace {
 
 class MeasurementResultsTest : public ::testing::Test {
@@ -193,21 +190,34 @@ TEST_F(MeasurementResultsTest, ApplicationFourPublishesMagnitudesExceptVectorAng
 
 namespace {
 
+// Today for the tests below: the process clock fixed at 30 December 2013,
+// 23:50, where the expected dates would not follow a second reading of the
+// system's clock past midnight.
+SYSTEMTIME lateOnTheThirtieth()
+{
+    return SYSTEMTIME{2013, 12, 1, 30, 23, 50, 0, 0};
+}
+
+struct FixedToday {
+    FixedToday() { COleDateTime::SetClock(lateOnTheThirtieth); }
+    ~FixedToday() { COleDateTime::SetClock(nullptr); }
+    FixedToday(const FixedToday&) = delete;
+    FixedToday& operator=(const FixedToday&) = delete;
+};
+
 // The delivery date lies 280 days after the last menstrual date, which lies
 // the gestational age before today.
 std::wstring deliveryDateAtAge(int days)
 {
-    const auto edd = std::chrono::system_clock::now() + std::chrono::hours(24) * (280 - days);
-    const std::time_t when = std::chrono::system_clock::to_time_t(edd);
-    std::tm local{};
-    localtime_r(&when, &local);
-    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0).FormatDate();
+    const COleDateTime edd = COleDateTime(2013, 12, 30, 0, 0, 0) + static_cast<double>(280 - days);
+    return COleDateTime(edd.GetYear(), edd.GetMonth(), edd.GetDay(), 0, 0, 0).FormatDate();
 }
 
 // Calculation lines come from the registered collection's calculations, and
 // gestational ages may show as the expected date of delivery.
 TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
 {
+    const FixedToday today;
     scratch.settings("calculations.xml", R"xml(<calculations>
         <calc id="GA_AC" name="GA(AC)" unit="days"><formula>[Fet.D]*10</formula></calc>
         <calc id="BAD" name="Bad" unit="mm" high="20"><formula>25</formula></calc>
@@ -246,6 +256,7 @@ TEST_F(MeasurementResultsTest, CalculationLinesWithGestationalAgeOrDeliveryDate)
 // the delivery date each come from that fetus's own measurement.
 TEST_F(MeasurementResultsTest, EachOfTwoFetusesGetsItsLetterAgeAndDeliveryDate)
 {
+    const FixedToday today;
     scratch.settings("calculations.xml", R"xml(<calculations>
         <calc id="GA_AC" name="GA(AC)" unit="days"><formula>[Fet.D]*10</formula></calc>
     </calculations>)xml");

@@ -27,16 +27,21 @@ TEST(SystemTimeTest, LocalAndUtcTimesAreValidAndMatchTheClock)
     const std::time_t before = std::time(nullptr);
     const SYSTEMTIME utc = platform::GetSystemTime();
     const SYSTEMTIME local = platform::GetLocalTime();
+    const std::time_t after = std::time(nullptr);
     expectCalendarValid(utc);
     expectCalendarValid(local);
 
-    std::tm expected{};
-    gmtime_r(&before, &expected);
-    EXPECT_EQ(utc.wYear, expected.tm_year + 1900);
-    // Within a second of the clock read just before.
-    const int utcSeconds = utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond;
-    const int expectedSeconds = expected.tm_hour * 3600 + expected.tm_min * 60 + expected.tm_sec;
-    EXPECT_LE((utcSeconds - expectedSeconds + 86400) % 86400, 1);
+    // Between the clock's readings just before and just after.
+    std::tm fields{};
+    fields.tm_year = utc.wYear - 1900;
+    fields.tm_mon = utc.wMonth - 1;
+    fields.tm_mday = utc.wDay;
+    fields.tm_hour = utc.wHour;
+    fields.tm_min = utc.wMinute;
+    fields.tm_sec = utc.wSecond;
+    const std::time_t read = timegm(&fields);
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
 }
 
 TEST(SystemTimeTest, LocalTimeFollowsTheTimeZone)

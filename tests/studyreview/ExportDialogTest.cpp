@@ -245,13 +245,14 @@ TEST_F(ExportDialog, SendCopiesTheQueueToTheDriveAndSaysHowItWent)
 
 TEST_F(ExportDialog, ADriveWithLessRoomThanTheQueueIsWarnedOfAndSendStillRuns)
 {
-    // A sparse file as large as the stick's volume has room for, and more.
+    // A sparse file larger than the stick's whole volume, whatever else
+    // frees room on it meanwhile.
     mount(true);
-    const kvz::FileSize free = kvz::FileSize::freeSpace(std::filesystem::path(stick).wstring());
-    ASSERT_TRUE(free.isValid());
+    const kvz::FileSize volume = kvz::FileSize::diskSize(std::filesystem::path(stick).wstring());
+    ASSERT_TRUE(volume.isValid());
     const std::filesystem::path big = rig.scratch.path() / "big.png";
     std::ofstream(big) << "x";
-    std::filesystem::resize_file(big, free.totalBytes() + (1ull << 30));
+    std::filesystem::resize_file(big, volume.totalBytes() + (1ull << 30));
     CFileQueue queue;
     queue.AddToQueue(big.wstring().c_str());
     burner->m_queue = &queue;

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,13 +173,21 @@ TEST_F(ReviewWindow, TheControlsLieWhereTheirShareOfTheWindowSays)
 
 TEST_F(ReviewWindow, TheQueueGroupShowsTheFreeShareOfThePatientStoresVolume)
 {
-    rig.open();
+    // The free space moves with whatever else writes to the volume: the
+    // window's reading lies between one taken before it opens and one after.
     const std::wstring store = kvzPath::getPath(kvzPath::PatientInfo, L"");
-    const double share = utilsOrvena::ui64ToDouble(kvz::FileSize::freeSpace(store).totalBytes()) /
-                         utilsOrvena::ui64ToDouble(kvz::FileSize::diskSize(store).totalBytes()) * 100.0;
+    const auto share = [&] {
+        return utilsOrvena::ui64ToDouble(kvz::FileSize::freeSpace(store).totalBytes()) /
+               utilsOrvena::ui64ToDouble(kvz::FileSize::diskSize(store).totalBytes()) * 100.0;
+    };
+    const double before = share();
+    rig.open();
+    const double after = share();
     const CString line = rig.review->ImageGroup().m_line1;
     ASSERT_EQ(line.Left(5), CString(L"Free "));
-    EXPECT_NEAR(std::stod(line.Mid(5).str()), share, 0.5);
+    const double shown = std::stod(line.Mid(5).str()); // two decimals
+    EXPECT_GE(shown, std::min(before, after) - 0.005) << before << " before, " << after << " after";
+    EXPECT_LE(shown, std::max(before, after) + 0.005) << before << " before, " << after << " after";
     EXPECT_EQ(rig.review->ImageGroup().m_line2, CString(L"Queue empty"));
     EXPECT_EQ(rig.review->ImageGroup().GetWindowText(), L"Images");
 }

@@ -299,3 +299,51 @@ TEST(LoggerLifetimeTest, LinesLoggedWhileTheSessionEndsTouchNoFreedLogger)
     EXPECT_GT(lines.load(), 0);
     EXPECT_FALSE(kvzLoggerClass::isRunning());
 }
+
+namespace {
+
+// A consumer that ends the logging session from within the first write it
+// is given in each session.
+struct SessionEndingConsumer : ILogConsumer {
+    std::atomic<bool> armed{false};
+    std::atomic<int> endings{0};
+    bool accept(const LogInput&) override { return true; }
+    void write(const LogInput&, const wchar_t*) override
+    {
+        if (armed.exchange(false)) {
+            kvzLoggerClass::terminate();
+            endings.fetch_add(1);
+        }
+    }
+    void loadFilters(const wchar_t*) override {}
+};
+
+} // namespace
+
+// The consumer's write runs inside a log call that still uses the logger
+// and walks its consumers: ending the session there frees the logger only
+// once that call, and every other thread's, is done with it.
+TEST(LoggerLifetimeTest, AConsumerEndingTheSessionInItsWriteTouchesNoFreedLogger)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> loggers;
+    for (int i = 0; i < 3; ++i)
+        loggers.emplace_back([&] {
+            while (!done)
+                kvzLogHelper(__FILE__, __func__, __LINE__, LOG_INFO, 0)(L"line");
+        });
+    SessionEndingConsumer ending;
+    for (int session = 0; session < 300; ++session) {
+        kvzLoggerClass::initializeForConsumers();
+        kvzLoggerClass::registerLogConsumer(&ending);
+        ending.armed = true;
+        // The session ends on whichever logging thread reaches the consumer.
+        while (ending.endings.load() == session)
+            std::this_thread::yield();
+        EXPECT_FALSE(kvzLoggerClass::isRunning());
+    }
+    done = true;
+    for (std::thread& logger : loggers)
+        logger.join();
+    EXPECT_EQ(ending.endings.load(), 300);
+}
