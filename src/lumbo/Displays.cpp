@@ -195,6 +195,10 @@ bool Displays::ReadsAny(const VariableChangeSet& changed) const
 void Displays::ReadSettingsAndLock()
 {
     Lock(true);
+    {
+        const std::lock_guard holding(m_holding);
+        m_holdsWhenRead = m_holds;
+    }
     for (const auto& display : m_displays)
         display->UpdateParams();
 }
@@ -204,7 +208,11 @@ void Displays::LayOutAndUnlock()
     for (const auto& display : m_displays)
         display->Recalculate();
     ++m_layouts;
-    m_heldBack = false;
+    {
+        const std::lock_guard holding(m_holding);
+        if (m_holds == m_holdsWhenRead)
+            m_heldBack = false;
+    }
     Unlock();
 }
 
@@ -213,7 +221,11 @@ void Displays::HoldBack()
     // A pass in progress goes on, but tells no image once this is set: only
     // a picture being told is waited for (its callback's calls run
     // meanwhile), not the pass.
-    m_heldBack = true;
+    {
+        const std::lock_guard holding(m_holding);
+        ++m_holds;
+        m_heldBack = true;
+    }
     {
         const ExportGuard::AwaitingSdkThreads awaiting;
         const std::lock_guard telling(m_telling);

@@ -78,7 +78,9 @@ public:
     // UpdateAll in two steps, for a thread that lets the SDK go between
     // them: the settings are read, with the SDK held, and the lock is taken;
     // the layout, which reads no variable, follows, and the lock goes. No
-    // processing pass sees a display between the two.
+    // processing pass sees a display between the two. A HoldBack made in
+    // between (a change accepted meanwhile) outlasts the layout, which is
+    // of the settings before it.
     void ReadSettingsAndLock();
     void LayOutAndUnlock();
     // From the moment a change that lays the acquisition out anew is
@@ -117,6 +119,12 @@ private:
     kvzMutex::Handle m_lock;
     std::atomic<unsigned> m_framesShown{0};
     std::atomic<bool> m_heldBack{false};
+    // How many times HoldBack was called, and how many before the settings
+    // being laid out were read; under m_holding, which a hold and the end
+    // of a layout take.
+    std::mutex m_holding;
+    unsigned m_holds = 0;
+    unsigned m_holdsWhenRead = 0;
     // Held while a display tells a picture (CDisplay::SetHoldBack).
     std::mutex m_telling;
     // steady_clock ticks of the first pass that showed a frame since the

@@ -138,6 +138,29 @@ TEST_F(DisplayCollectionTest, UpdateAllWaitsForAProcessingPass)
     EXPECT_TRUE(updated);
 }
 
+// The re-sequencing thread lays the displays out with the SDK let go, and a
+// setter may accept a change meanwhile: the layout, of the settings read
+// before that change, does not let its hold go.
+TEST_F(DisplayCollectionTest, AHoldMadeWhileALayoutIsUnderWayOutlastsIt)
+{
+    write(entry("b", "B", "true"));
+    Displays displays;
+    displays.Load();
+    ASSERT_TRUE(displays.Create(0, &probe));
+
+    displays.HoldBack();
+    displays.ReadSettingsAndLock();
+    displays.LayOutAndUnlock();
+    EXPECT_FALSE(displays.HeldBack()) << "laid out for the change held back for";
+
+    displays.ReadSettingsAndLock();
+    displays.HoldBack();
+    displays.LayOutAndUnlock();
+    EXPECT_TRUE(displays.HeldBack()) << "laid out for the settings before the change";
+    displays.UpdateAll();
+    EXPECT_FALSE(displays.HeldBack());
+}
+
 } // namespace
 
 #include "lumbo/lumbo.h"
