@@ -14,24 +14,12 @@
 #include <fcntl.h>
 #include <cstdio>
 
+#include "../tests/foundation/XmlEntityText.h"
+
 namespace outsidexml {
 
-inline std::string numbered(const std::string& before, const std::string& after, std::size_t count)
-{
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i)
-        out.append(before).append(std::to_string(i)).append(after);
-    return out;
-}
-
-inline std::string repeated(const std::string& text, std::size_t times)
-{
-    std::string out;
-    out.reserve(text.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
+using ::numbered;
+using ::repeated;
 
 // 40 nested elements each declaring the same 1,000 prefixes around 100,000
 // empty elements (about 1 MB).

@@ -18,6 +18,8 @@
 #include "foundation/CEntity.h"
 #include "foundation/kvzXMLFile.h"
 
+#include "../../tests/foundation/XmlEntityText.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -56,14 +58,6 @@ struct Input {
     // A workbook's sheet; none gives one cell taking the first string.
     std::function<std::string(std::size_t)> sheet = nullptr;
 };
-
-std::string numbered(const std::string& before, const std::string& after, std::size_t count)
-{
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i)
-        out += before + std::to_string(i) + after;
-    return out;
-}
 
 std::string distinctElements(std::size_t n)
 {
