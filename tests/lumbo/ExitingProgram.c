@@ -62,6 +62,18 @@ static int callInChild(void)
     return 0;
 }
 
+/* Waits for the child: status where it ended with status + 1, 104 where it
+   ended with 104 (the SDK let it in), 103 for any other end. */
+static int childEnded(pid_t child, int status)
+{
+    int childStatus = 0;
+    if (waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus))
+        return 103;
+    if (WEXITSTATUS(childStatus) == 104)
+        return 104;
+    return WEXITSTATUS(childStatus) == status + 1 ? status : 103;
+}
+
 /* Forks; once the parent has shut the SDK down, the child's start-up is
    refused as well: the child ends with status + 1 then, 104 when it
    started. The parent ends with status once the child has. */
@@ -88,12 +100,7 @@ static int forkInitAfterShutdown(const char* settings, int status)
     if (write(shutDown[1], &done, 1) != 1)
         return 105;
     close(shutDown[1]);
-    int childStatus = 0;
-    if (waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus))
-        return 103;
-    if (WEXITSTATUS(childStatus) == 104)
-        return 104;
-    return WEXITSTATUS(childStatus) == status + 1 ? status : 103;
+    return childEnded(child, status);
 }
 
 /* Forks; the child ends with status + 1 (by exit(), or by its return from
@@ -110,12 +117,7 @@ static int forkAndWait(int status, int byExit)
             exit(refused ? refused : status + 1);
         return refused ? refused : status + 1;
     }
-    int childStatus = 0;
-    if (waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus))
-        return 103;
-    if (WEXITSTATUS(childStatus) == 104)
-        return 104;
-    return WEXITSTATUS(childStatus) == status + 1 ? status : 103;
+    return childEnded(child, status);
 }
 
 /* Up to a minute for the first picture. */
