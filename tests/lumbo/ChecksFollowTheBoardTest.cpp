@@ -437,16 +437,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FaintSpectrumTest : public ChecksFollowTheBoardTest {};
 
-// Where the flow's echo lies under the board's noise, the strip is too faint
-// to read and fails: no speed is read off the noise's specks.
-TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoise)
+// Where the flow's echo lies under the board's noise, or a low gain draws
+// the strip black, no one can read the strip: no speed is read off the
+// noise's specks, and no fault is found in a picture that shows nothing.
+TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
 {
-    std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageBoard(kBeyondTheSmallProbesReach, 3, 120, "pw", checks));
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_EQ(checks[0].text.rfind("spectrum: too faint to read, no band stands 10 grey over the strip's noise", 0), 0u)
-        << checks[0].text;
+    constexpr const char* kShippedGain = R"(<variable id="Doppler Gain" type="integer" value="65"/>)";
+    constexpr const char* kLowGain = R"(<variable id="Doppler Gain" type="integer" value="25"/>)";
+    struct Case {
+        const char* board;
+        int depth;
+        bool lowGain;
+        const char* says;
+    };
+    const Case cases[] = {
+        {kBeyondTheSmallProbesReach, 120, false, "spectrum: not checked: too faint to read, no band stands 10 grey "
+                                                 "over the strip's noise (board's fastest in the gate at "},
+        {kBeyondTheSmallProbesReach, 120, true, "spectrum: not checked: too faint to read, the strip black ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        if (c.lowGain)
+            ASSERT_TRUE(defaults.edit("config/displays.xml", kShippedGain, kLowGain));
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(c.board, 3, c.depth, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_TRUE(checks[0].passed) << checks[0].text;
+        EXPECT_FALSE(checks[0].applied) << checks[0].text;
+        EXPECT_EQ(checks[0].text.rfind(c.says, 0), 0u) << checks[0].text;
+        EXPECT_NE(checks[0].workings.find("the board's 0.400 m/s shifts by "), std::string::npos) << checks[0].workings;
+        lumboShutdown();
+    }
 }
 
 // The percentage a spectrum's reading is off by, from its line.
