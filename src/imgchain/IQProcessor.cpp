@@ -2,6 +2,8 @@
 
 #include "imgchain/HelperThread.h"
 
+#include "platform/CheckedByHand.h"
+
 #include "sysutil/sysutil.h"
 #include "vectormath/CVectormath.h"
 
@@ -18,6 +20,23 @@ constexpr double kRfClock = 40e6;
 constexpr int kChunks = 8;
 // Highest index of the log-compression tables.
 constexpr int kLogTableTop = 32766;
+
+// Each gained sample's grey from the log-compression table. Under the
+// thread checker the loop tells it the row it reads and writes at once.
+KVZ_CHECKED_BY_HAND void greysOf(const int* gained, int count, const std::uint8_t* table, std::uint8_t* out)
+{
+#if defined(__SANITIZE_THREAD__)
+    if (count > 0) {
+        __tsan_read_range(gained, sizeof(int) * static_cast<unsigned long>(count));
+        __tsan_read_range(table, kLogTableTop + 1);
+        __tsan_write_range(out, static_cast<unsigned long>(count));
+    }
+#endif
+    for (int m = 0; m < count; ++m) {
+        const int g = gained[m];
+        out[m] = table[g < 0 ? 0 : g > kLogTableTop ? kLogTableTop : g];
+    }
+}
 
 template <typename T>
 T* as(const MemoryBlock& block)
@@ -428,8 +447,7 @@ void IQProcessor::finishLine(const float* envelope, int count, const std::vector
     std::fill(gained + count, gained + length, 0);
     if (blend)
         BlendFocus(gained);
-    for (int m = 0; m < N; ++m)
-        out[m] = table[std::clamp(gained[m], 0, kLogTableTop)];
+    greysOf(gained, N, table, out);
 }
 
 void IQProcessor::mixFrame(const std::int16_t* rf, int lines)

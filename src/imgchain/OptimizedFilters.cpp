@@ -1,5 +1,7 @@
 #include "imgchain/OptimizedFilters.h"
 
+#include "platform/CheckedByHand.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define KVZ_WIDE_CHROMA 1
@@ -8,10 +10,18 @@
 namespace
 {
 // Four independent look-ups per round keep the loads in flight; the
-// compiler cannot unroll a gather loop this way on its own.
+// compiler cannot unroll a gather loop this way on its own. Under the thread
+// checker a pixel loop tells it the whole rows it reads and writes at once.
 template <typename Out>
-void lookUp(const std::uint8_t* in, Out* out, int count, const Out* table)
+KVZ_CHECKED_BY_HAND void lookUp(const std::uint8_t* in, Out* out, int count, const Out* table)
 {
+#if defined(__SANITIZE_THREAD__)
+    if (count > 0) {
+        __tsan_read_range(in, static_cast<unsigned long>(count));
+        __tsan_read_range(table, 256 * sizeof(Out));
+        __tsan_write_range(out, sizeof(Out) * static_cast<unsigned long>(count));
+    }
+#endif
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const Out a = table[in[i]];

@@ -2,6 +2,8 @@
 
 #include "imgchain/ScanConvertTables.h"
 
+#include "platform/CheckedByHand.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,16 +19,18 @@
 //           out    = clamp((col(1) * ws + col(0) * (255 - ws)) / 255, 0, 255)
 // A smooth fraction's four taps sum to at most 255, so each column's sum
 // stays below 65536: both columns are summed at once, one in each 16-bit half.
+// Under the thread checker the pixel loops tell it what each run reads and
+// writes, once a run and once a frame, and are not checked pixel by pixel.
 
 namespace
 {
 // Samples 0 and 1 of a line, in the low and the high half.
-std::uint32_t cubicLinesPair(const std::uint8_t* p)
+KVZ_CHECKED_BY_HAND std::uint32_t cubicLinesPair(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 16;
 }
 
-std::uint8_t cubicLinesSmoothPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
+KVZ_CHECKED_BY_HAND std::uint8_t cubicLinesSmoothPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
 {
     const std::uint32_t sum = (taps & 0xFF) * cubicLinesPair(p - stride) + (taps >> 8 & 0xFF) * cubicLinesPair(p) +
                               (taps >> 16 & 0xFF) * cubicLinesPair(p + stride) +
@@ -35,7 +39,7 @@ std::uint8_t cubicLinesSmoothPixel(std::uint32_t taps, const std::uint8_t* p, in
     return static_cast<std::uint8_t>((col1 * ws + col0 * (255 - ws)) >> 8);
 }
 
-std::uint8_t cubicLinesSharpPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
+KVZ_CHECKED_BY_HAND std::uint8_t cubicLinesSharpPixel(std::uint32_t taps, const std::uint8_t* p, int stride, int ws)
 {
     int col[2] = {0, 0};
     for (int c = 0; c < 2; ++c) {
@@ -43,11 +47,12 @@ std::uint8_t cubicLinesSharpPixel(std::uint32_t taps, const std::uint8_t* p, int
             col[c] += int(static_cast<std::int8_t>(taps >> (8 * r))) * p[(r - 1) * stride + c];
         col[c] >>= 7;
     }
-    return static_cast<std::uint8_t>(std::clamp((col[1] * ws + col[0] * (255 - ws)) / 255, 0, 255));
+    const int pixel = (col[1] * ws + col[0] * (255 - ws)) / 255;
+    return static_cast<std::uint8_t>(pixel < 0 ? 0 : pixel > 255 ? 255 : pixel);
 }
 
 template <bool Sharp>
-void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int stride, const std::uint32_t* index,
+KVZ_CHECKED_BY_HAND void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int stride, const std::uint32_t* index,
                    const std::uint8_t* weights, std::uint8_t* out, int from, int length)
 {
     for (int j = from; j < length; ++j) {
@@ -60,7 +65,7 @@ void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int st
 
 #if defined(__x86_64__)
 // Samples 0 and 1 of one line of eight pixels, in the low bytes of each lane.
-__attribute__((target("avx2"))) __m256i cubicLinesPairs(const std::uint8_t* const* p, int offset)
+KVZ_CHECKED_BY_HAND __attribute__((target("avx2"))) __m256i cubicLinesPairs(const std::uint8_t* const* p, int offset)
 {
     std::uint16_t v[8];
     for (int i = 0; i < 8; ++i)
@@ -74,7 +79,7 @@ __attribute__((target("avx2"))) __m256i cubicLinesPairs(const std::uint8_t* cons
 // sharp ones are widened to 32. The samples and taps are loaded one by one:
 // on some processors a gather instruction costs more than the eight loads.
 template <bool Sharp>
-__attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps, const std::uint8_t* padded,
+KVZ_CHECKED_BY_HAND __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps, const std::uint8_t* padded,
                                                        int stride, const std::uint32_t* index,
                                                        const std::uint8_t* weights, std::uint8_t* out, int length)
 {
@@ -161,16 +166,62 @@ bool cubicLinesHasAvx2()
 }
 #endif
 
+// What a run of `length` pixels reads and writes: its indices, weights and
+// pixels, and the taps its line fractions pick.
+KVZ_CHECKED_BY_HAND void tellCubicRun(const std::uint32_t* taps, const std::uint32_t* index,
+                                      const std::uint8_t* weights, std::uint8_t* out, int length)
+{
+#if defined(__SANITIZE_THREAD__)
+    if (length <= 0)
+        return;
+    std::uint8_t lastTap = 0;
+    for (int j = 0; j < length; ++j)
+        lastTap = weights[2 * j + 1] > lastTap ? weights[2 * j + 1] : lastTap;
+    __tsan_read_range(index, sizeof(std::uint32_t) * static_cast<unsigned long>(length));
+    __tsan_read_range(weights, 2 * static_cast<unsigned long>(length));
+    __tsan_read_range(taps, sizeof(std::uint32_t) * (lastTap + 1ul));
+    __tsan_write_range(out, static_cast<unsigned long>(length));
+#else
+    (void)taps, (void)index, (void)weights, (void)out, (void)length;
+#endif
+}
+
+// What the runs read of the padded lines: lines -1 .. +2 about every
+// pixel's samples, from the first the indices name to the last.
+KVZ_CHECKED_BY_HAND void tellCubicLines(const ScanConvertTables& t, const std::uint8_t* padded,
+                                        const std::uint32_t* index, const ScanRun* runs, int runCount)
+{
+#if defined(__SANITIZE_THREAD__)
+    std::size_t pixels = 0;
+    for (int r = 0; r < runCount; ++r)
+        pixels += static_cast<std::size_t>(runs[r].length > 0 ? runs[r].length : 0);
+    if (pixels == 0)
+        return;
+    std::uint32_t lowest = index[0], highest = index[0];
+    for (std::size_t j = 0; j < pixels; ++j) {
+        lowest = index[j] < lowest ? index[j] : lowest;
+        highest = index[j] > highest ? index[j] : highest;
+    }
+    const int stride = t.paddedStride();
+    const std::uint8_t* first = padded + lowest - stride;
+    __tsan_read_range(first, static_cast<unsigned long>(padded + highest + 2 * stride + 2 - first));
+#else
+    (void)t, (void)padded, (void)index, (void)runs, (void)runCount;
+#endif
+}
+
 template <bool Sharp>
 void cubicLinesConvert(const ScanConvertTables& t, bool vector, const std::uint8_t* padded, std::uint8_t* image,
                        const std::uint32_t* index, const std::uint8_t* weights, const ScanRun* runs, int runCount)
 {
     const std::uint32_t* taps = Sharp ? t.m_lanczosTaps : t.m_bsplineTaps;
     const int stride = t.paddedStride();
+    tellCubicLines(t, padded, index, runs, runCount);
 #if defined(__x86_64__)
     if (vector && cubicLinesHasAvx2()) {
         forEachScanRun(t, image, index, weights, runs, runCount,
                        [&](const std::uint32_t* at, const std::uint8_t* w, std::uint8_t* out, int length) {
+                           tellCubicRun(taps, at, w, out, length);
                            cubicLinesRunAvx2<Sharp>(taps, padded, stride, at, w, out, length);
                        });
         return;
@@ -178,6 +229,7 @@ void cubicLinesConvert(const ScanConvertTables& t, bool vector, const std::uint8
 #endif
     forEachScanRun(t, image, index, weights, runs, runCount,
                    [&](const std::uint32_t* at, const std::uint8_t* w, std::uint8_t* out, int length) {
+                       tellCubicRun(taps, at, w, out, length);
                        cubicLinesRun<Sharp>(taps, padded, stride, at, w, out, 0, length);
                    });
 }
