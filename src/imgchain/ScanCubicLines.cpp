@@ -52,8 +52,9 @@ KVZ_CHECKED_BY_HAND std::uint8_t cubicLinesSharpPixel(std::uint32_t taps, const 
 }
 
 template <bool Sharp>
-KVZ_CHECKED_BY_HAND void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int stride, const std::uint32_t* index,
-                   const std::uint8_t* weights, std::uint8_t* out, int from, int length)
+KVZ_CHECKED_BY_HAND void cubicLinesRun(const std::uint32_t* taps, const std::uint8_t* padded, int stride,
+                                       const std::uint32_t* index, const std::uint8_t* weights, std::uint8_t* out,
+                                       int from, int length)
 {
     for (int j = from; j < length; ++j) {
         const std::uint32_t t = taps[weights[2 * j + 1]];
@@ -79,9 +80,9 @@ KVZ_CHECKED_BY_HAND __attribute__((target("avx2"))) __m256i cubicLinesPairs(cons
 // sharp ones are widened to 32. The samples and taps are loaded one by one:
 // on some processors a gather instruction costs more than the eight loads.
 template <bool Sharp>
-KVZ_CHECKED_BY_HAND __attribute__((target("avx2"))) void cubicLinesRunAvx2(const std::uint32_t* taps, const std::uint8_t* padded,
-                                                       int stride, const std::uint32_t* index,
-                                                       const std::uint8_t* weights, std::uint8_t* out, int length)
+KVZ_CHECKED_BY_HAND __attribute__((target("avx2"))) void
+cubicLinesRunAvx2(const std::uint32_t* taps, const std::uint8_t* padded, int stride, const std::uint32_t* index,
+                  const std::uint8_t* weights, std::uint8_t* out, int length)
 {
     // Sample 0 of each lane into the low half, sample 1 into the high half.
     const __m256i pairOf = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1,
