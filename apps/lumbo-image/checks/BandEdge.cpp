@@ -17,7 +17,7 @@ double decibels(double power)
 
 } // namespace
 
-BandEdge readBandEdge(const DopplerEnvelope& read, double rowsPerBin, const SpectrumPower& power,
+BandEdge readBandEdge(const DopplerEnvelope& read, double rowsPerBin, const StripPower& power,
                       const DopplerSpread& spread)
 {
     BandEdge edge;

@@ -11,7 +11,7 @@
 
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
-#include "lumbo-image/checks/SpectrumPower.h"
+#include "lumbo-image/checks/StripPower.h"
 
 namespace lumbo_image {
 
@@ -46,7 +46,7 @@ struct BandEdge {
 
 // The band of `read` on a strip of `rowsPerBin` rows a bin, drawn on the
 // display's grey map `power`, its fastest blood spread as `spread` gives.
-BandEdge readBandEdge(const DopplerEnvelope& read, double rowsPerBin, const SpectrumPower& power,
+BandEdge readBandEdge(const DopplerEnvelope& read, double rowsPerBin, const StripPower& power,
                       const DopplerSpread& spread);
 
 } // namespace lumbo_image

@@ -96,10 +96,10 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
 
 // The spectrum display's grey map: grey levels a dB over its dynamic range
 // ("Spectrum Dynamic Range", tenths of a dB: 255 over the shipped 50 dB).
-SpectrumPower spectrumMap()
+StripPower stripMap()
 {
     const int range = displaySetting(L"Spectrum", L"Spectrum Dynamic Range", 400);
-    return SpectrumPower(255.0 / (std::max(range, 1) / 10.0));
+    return StripPower(255.0 / (std::max(range, 1) / 10.0));
 }
 
 } // namespace
@@ -261,7 +261,7 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     const DopplerSpread spread = DopplerSpread::current(gate.beam.along, cosine);
     if (!spread.valid())
         return notChecked("spectrum", "no pulse, gate or aperture of the SDK's to tell the band's spread by");
-    const SpectrumPower map = spectrumMap();
+    const StripPower map = stripMap();
     const BandEdge edge = readBandEdge(read, image.height / static_cast<double>(kBins), map, spread);
     const bool atEnd = edge.atEnd || read.reachesEnd;
     const std::string noiseDb =

@@ -5,7 +5,7 @@
 #include "lumbo-image/checks/BandEdge.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
-#include "lumbo-image/checks/SpectrumPower.h"
+#include "lumbo-image/checks/StripPower.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +18,27 @@ namespace {
 // The mean grey of a bin's speckled power, black and white clipping it:
 // well over black a straight ramp less the speckle's 2.5 dB, under it a
 // trace; any mean read back as the power it shows, down to what black hides.
-TEST(SpectrumPowerTest, ReadsTheMeanPowerBackFromTheClippedGrey)
+TEST(StripPowerTest, ReadsTheMeanPowerBackFromTheClippedGrey)
 {
-    const lumbo_image::SpectrumPower map(255.0 / 50);
+    const lumbo_image::StripPower map(255.0 / 50);
     EXPECT_NEAR(map.meanGrey(20), 5.1 * (20 - 2.51), 0.5);
-    EXPECT_LT(map.meanGrey(-10), lumbo_image::SpectrumPower::kLeastMeanGrey);
+    EXPECT_LT(map.meanGrey(-10), lumbo_image::StripPower::kLeastMeanGrey);
     EXPECT_NEAR(map.meanGrey(80), 255, 3.0);
     for (const double dB : {-4.0, -1.0, 0.0, 3.0, 10.0, 30.0})
         EXPECT_NEAR(10 * std::log10(map.power(map.meanGrey(dB))), dB, 0.05) << dB;
     EXPECT_EQ(map.power(0.01), 0);
     // Another dynamic range, another ramp.
-    const lumbo_image::SpectrumPower wide(255.0 / 70);
+    const lumbo_image::StripPower wide(255.0 / 70);
     EXPECT_NEAR(10 * std::log10(wide.power(wide.meanGrey(12))), 12, 0.05);
 }
 
 // A band of one speed, its mean power the spread's own shape about a shift
 // of 200 rows at `peakDb` over black, on a strip of a row a bin, black
 // noise; its flank cut at `endRow` rows (the scale's end).
-lumbo_image::DopplerEnvelope band(const lumbo_image::SpectrumPower& map, const lumbo_image::DopplerSpread& spread,
+lumbo_image::DopplerEnvelope band(const lumbo_image::StripPower& map, const lumbo_image::DopplerSpread& spread,
                                   double peakDb, double endRow = 300)
 {
-    // The spread's shares, a tenth of a dB apart.
+    // The spread's shares, every tenth of a dB.
     std::vector<double> beyond;
     for (double dB = 0; dB < 60; dB += 0.1)
         beyond.push_back(spread.beyond(dB));
@@ -58,7 +58,7 @@ lumbo_image::DopplerEnvelope band(const lumbo_image::SpectrumPower& map, const l
 
 TEST(BandEdgeTest, TakesTheEdgeAsDeepAsTheStripShowsAPowerAndNoDeeper)
 {
-    const lumbo_image::SpectrumPower map(255.0 / 50);
+    const lumbo_image::StripPower map(255.0 / 50);
     const std::vector<double> point{0}, one{1};
     const lumbo_image::DopplerSpread spread(5714286, 52, 20e6, 0.10, point, point, one, 40000, 1.0);
     ASSERT_TRUE(spread.valid());

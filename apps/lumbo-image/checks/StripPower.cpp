@@ -1,4 +1,4 @@
-#include "lumbo-image/checks/SpectrumPower.h"
+#include "lumbo-image/checks/StripPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ double averagedGrey(double dB, double greyPerDb)
 
 } // namespace
 
-SpectrumPower::SpectrumPower(double greyPerDb) : m_greyPerDb(std::max(greyPerDb, 0.1))
+StripPower::StripPower(double greyPerDb) : m_greyPerDb(std::max(greyPerDb, 0.1))
 {
     // Up to where the mean reaches white's: past it every pixel is white.
     const double to = kWhite / m_greyPerDb + 10;
@@ -38,7 +38,7 @@ SpectrumPower::SpectrumPower(double greyPerDb) : m_greyPerDb(std::max(greyPerDb,
         m_grey.push_back(averagedGrey(dB, m_greyPerDb));
 }
 
-double SpectrumPower::meanGrey(double dB) const
+double StripPower::meanGrey(double dB) const
 {
     const double at = (dB - kFrom) / kStep;
     if (at <= 0)
@@ -50,7 +50,7 @@ double SpectrumPower::meanGrey(double dB) const
     return m_grey[below] + share * (m_grey[below + 1] - m_grey[below]);
 }
 
-double SpectrumPower::power(double meanGrey) const
+double StripPower::power(double meanGrey) const
 {
     if (meanGrey < kLeastMeanGrey)
         return 0;

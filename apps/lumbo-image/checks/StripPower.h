@@ -11,16 +11,16 @@
 
 namespace lumbo_image {
 
-class SpectrumPower {
+class StripPower {
 public:
     // The display's map: `greyPerDb` grey levels a dB, white at 255.
-    explicit SpectrumPower(double greyPerDb);
+    explicit StripPower(double greyPerDb);
 
     double greyPerDb() const { return m_greyPerDb; }
     // The mean grey of pixels whose power averages `dB` over black.
     double meanGrey(double dB) const;
     // The mean power over black (1 at black) that pixels of this mean grey
-    // show; 0 for a mean this near black, which no power tells apart from
+    // show; 0 for a mean this near black, which no power tells from
     // none.
     double power(double meanGrey) const;
 
