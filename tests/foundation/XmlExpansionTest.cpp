@@ -94,8 +94,9 @@ TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPast
         kvzXMLFile file;
         testing::internal::CaptureStdout();
         EXPECT_EQ(file.open(path, false), test.opens) << platform::toUtf8(file.openError());
-        if (!test.opens)
+        if (!test.opens) {
             EXPECT_FALSE(file.checkDocument(path));
+        }
         const std::string printed = testing::internal::GetCapturedStdout();
         if (test.opens) {
             EXPECT_EQ(printed, "");

@@ -22,9 +22,11 @@ namespace {
 // block while the program, on its main thread, ends at once.
 TEST(SanitizerReportChild, DISABLED_AWorkerFaultsAsTheProgramEnds)
 {
-    auto* block = new long[4];
+    // Held in a volatile pointer so that the compiler, which sees the write
+    // after the free, leaves it to the address checker to find.
+    long* volatile block = new long[4];
     delete[] block;
-    std::thread worker([block] { block[1] = 5; });
+    std::thread worker([stale = static_cast<long*>(block)] { stale[1] = 5; });
     worker.detach();
     // The end comes once the report has begun, however long the worker
     // takes to reach it on a loaded machine.
