@@ -316,8 +316,10 @@ for index, count, cells in [)" + specs + R"(]:
 
 // Excel 97-2003 workbooks whose dimension records claim rows by columns as
 // given: empty.xls has one empty sheet; plain.xls a text in A1 and B2 of
-// its first sheet and in B3 of its second; numbers.xls a text in A1 and
-// 4,000 rows of 4 numbers below.
+// its first sheet and in B3 of its second; mini.xls the same workbook as a
+// stream small enough for the compound file's mini stream, where other
+// writers than xlwt put it; numbers.xls a text in A1 and 4,000 rows of 4
+// numbers below.
 // claims holds (base, record, rows, columns) for each, record counting the
 // dimension records from 0.
 void writeClaims(const ScratchFolder& folder, const std::string& claims)
@@ -334,6 +336,28 @@ first.write(0, 0, 'English')
 first.write(1, 1, 'x')
 book.add_sheet('Two').write(2, 1, 'Frys')
 book.save(root + '/plain.xls')
+stream = book.get_biff_data()
+assert len(stream) < 4096
+# Sectors of 512 bytes: the allocation table, the directory, the mini
+# stream's table, then the mini stream, which holds the workbook stream.
+minis = (len(stream) + 63) // 64
+sectors = (minis * 64 + 511) // 512
+free, end = 0xFFFFFFFF, 0xFFFFFFFE
+table = [0xFFFFFFFD, end, end] + [4 + i for i in range(sectors - 1)] + [end]
+mini_table = [i + 1 for i in range(minis - 1)] + [end]
+def entry(name, kind, start, size):
+    text = name.encode('utf-16-le')
+    return (text.ljust(64, b'\0') + struct.pack('<HBB', len(text) + 2 if name else 0, kind, 1) +
+            struct.pack('<III', free, free, 1 if kind == 5 else free) + bytes(36) +
+            struct.pack('<III', start, size, 0))
+header = (bytes.fromhex('D0CF11E0A1B11AE1') + bytes(16) + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + bytes(10) +
+          struct.pack('<IIIIIIII', 1, 1, 0, 4096, 2, 1, end, 0) + struct.pack('<109I', 0, *([free] * 108)))
+with open(root + '/mini.xls', 'wb') as out:
+    out.write(header)
+    out.write(struct.pack('<128I', *(table + [free] * (128 - len(table)))))
+    out.write(entry('Root Entry', 5, 3, minis * 64) + entry('Workbook', 2, 0, len(stream)) + entry('', 0, free, 0) * 2)
+    out.write(struct.pack('<128I', *(mini_table + [free] * (128 - len(mini_table)))))
+    out.write(stream.ljust(sectors * 512, b'\0'))
 book = xlwt.Workbook()
 sheet = book.add_sheet('Main')
 sheet.write(0, 0, 'English')
@@ -380,6 +404,8 @@ TEST(DamagedWorkbookTest, AnExcel97SheetsClaimIsHeldToTheCellsItsFileHolds)
         {"every cell the format has", "plain", 0, 65536, 256, 3 * 2, false},
         {"rows past the format's in one column", "plain", 0, 4294967295u, 1, 3 * 2, false},
         {"every cell the format has, on the second sheet", "plain", 1, 65536, 256, 2 * 2, false},
+        {"a sheet's own claim in the mini stream", "mini", 0, 2, 2, 3 * 2, true},
+        {"every cell the format has in the mini stream", "mini", 0, 65536, 256, 3 * 2, false},
         {"a wide claim beside many numbers", "numbers", 0, 4001, 256, 0, true},
     };
     ScratchFolder folder;
