@@ -10,10 +10,11 @@
 // every cell before it; the room made is bounded by what the file holds, so
 // memory follows the file's size and a file that spans far more than it
 // holds is refused. The bound is the workbook's, shared by its sheets: a
-// fixed allowance, a share for each sheet (a sheet takes bytes of its own in
-// the file) and a number of places for each cell. A sparse sheet beside
-// others still reads, while many sheets each spanning the allowance are
-// refused before they hold more than a few times it.
+// fixed allowance (half a million places, some megabytes, for notes far
+// from the tables on a few sheets), a share for each sheet (a sheet takes
+// bytes of its own in the file) and a number of places for each cell.
+// Sparse sheets read beside one another, while many sheets each spanning
+// far more than their share are refused a few sheets in.
 class SheetCells {
 public:
     // The places made, the cells held and the sheets begun in a workbook.
@@ -47,7 +48,7 @@ public:
         return sum;
     }
 
-    static constexpr std::size_t kAllowance = std::size_t{1} << 18;
+    static constexpr std::size_t kAllowance = std::size_t{1} << 19;
     static constexpr std::size_t kPlacesPerSheet = 4096;
     static constexpr std::size_t kPlacesPerCell = 64;
 

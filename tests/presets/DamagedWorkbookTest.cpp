@@ -119,6 +119,20 @@ TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
     SheetCells rows(table, tableRoom);
     for (std::size_t row = 0; row < 100000; ++row)
         ASSERT_TRUE(rows.put(row, 0, L"English") && rows.put(row, 1, L"Translated")) << row;
+    // Each sheet adds its share: 300 sheets each with a note at the end of
+    // theirs read, past the allowance; then a note as far again as
+    // the allowance and the shares left is refused, making nothing.
+    SheetCells::Room sparse;
+    for (int count = 0; count < 300; ++count) {
+        Workbook::Sheet each{L"S", {}};
+        ASSERT_TRUE(SheetCells(each, sparse).put(SheetCells::kPlacesPerSheet - 1, 0, L"note")) << count;
+    }
+    EXPECT_GT(sparse.places, SheetCells::kAllowance);
+    Workbook::Sheet far{L"F", {}};
+    SheetCells farPlace(far, sparse);
+    EXPECT_FALSE(farPlace.put(SheetCells::kAllowance + SheetCells::kPlacesPerSheet + 302 * SheetCells::kPlacesPerCell, 0,
+                              L"far"));
+    EXPECT_TRUE(far.rows.empty());
 }
 
 // A workbook's members are held to what the XML classes hold every file to:
@@ -251,6 +265,7 @@ TEST(DamagedWorkbookTest, SparseSheetsReadWholeAndFarCellsOnManySheetsAreRefused
     };
     const Shape shapes[] = {
         {"titles and far notes", 2, {{0, 0}, {39999, 0}}, true},
+        {"titles and far notes on more sheets", 8, {{0, 0}, {39999, 0}}, true},
         {"titles and notes on many sheets", 1000, {{0, 0}, {199, 0}}, true},
         {"far notes to the right", 3, {{0, 0}, {2, 16383}}, true},
         {"far cells on many sheets", 1024, {{49151, 16383}}, false},
@@ -406,7 +421,7 @@ TEST(DamagedWorkbookTest, AnExcel97SheetsClaimIsHeldToTheCellsItsFileHolds)
         {"every cell the format has, on the second sheet", "plain", 1, 65536, 256, 2 * 2, false},
         {"a sheet's own claim in the mini stream", "mini", 0, 2, 2, 3 * 2, true},
         {"every cell the format has in the mini stream", "mini", 0, 65536, 256, 3 * 2, false},
-        {"a wide claim beside many numbers", "numbers", 0, 4001, 256, 0, true},
+        {"a wide claim beside many numbers", "numbers", 0, 6001, 256, 0, true},
     };
     ScratchFolder folder;
     std::string listed;
@@ -443,7 +458,7 @@ TEST(DamagedWorkbookTest, AnExcel97SheetsClaimIsHeldToTheCellsItsFileHolds)
 TEST(DamagedWorkbookTest, TheWorkbookReaderEndsAtItsMemoryLimit)
 {
     ScratchFolder folder;
-    writeClaims(folder, "('numbers', 0, 4001, 256),");
+    writeClaims(folder, "('numbers', 0, 6001, 256),");
     const std::string file = (folder.path() / "claim0.xls").string();
     const platform::ChildOutput limited = platform::runForOutput(readerProgram(), {"8", file}, 1 << 20, 30s);
     EXPECT_EQ(limited.outcome, platform::ChildOutput::Outcome::Exited);

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +60,8 @@ void onFree(const volatile void*) {}
 // The sanitizers reserve terabytes of address space for their shadow, past
 // any resource limit on memory; their allocator reports each block instead,
 // and the program ends at the first that takes it past the limit. Elsewhere
-// the kernel refuses the memory, and FreeXL or operator new says so.
+// the kernel refuses the memory past the limit, and the failed allocation
+// shows as FreeXL's status, as ENOMEM or as std::bad_alloc.
 bool limitMemory(std::size_t bytes)
 {
 #ifdef KVZ_XLS_READER_MALLOC_HOOKS
@@ -146,6 +148,9 @@ int read(const char* path)
         return 1;
     }
     const void* handle = nullptr;
+    // FreeXL does not always tell a failed allocation from a damaged file;
+    // the C library's malloc leaves ENOMEM when the kernel refused memory.
+    errno = 0;
     int status = freexl_open(path, &handle);
     unsigned int count = 0;
     if (status == FREEXL_OK)
@@ -154,7 +159,7 @@ int read(const char* path)
         status = readSheet(handle, static_cast<unsigned short>(index));
     if (handle)
         freexl_close(handle);
-    if (status == FREEXL_INSUFFICIENT_MEMORY)
+    if (status == FREEXL_INSUFFICIENT_MEMORY || (status != FREEXL_OK && errno == ENOMEM))
         return kOutOfMemory;
     if (status != FREEXL_OK) {
         std::printf("E\t%d\n", status);
