@@ -111,8 +111,9 @@ bool makeXlsx(const std::string& shape, std::size_t scale, const std::string& na
     }
     const auto sparse = [&](std::size_t sheets, int row) {
         const std::string note = std::to_string(row);
-        const std::string cells = sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Title</t></is></c></row><row r=\""
-                                          + note + "\"><c r=\"A" + note + "\" t=\"inlineStr\"><is><t>Note</t></is></c></row>");
+        const std::string cells =
+            sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Title</t></is></c></row><row r=\"" + note
+                    + "\"><c r=\"A" + note + "\" t=\"inlineStr\"><is><t>Note</t></is></c></row>");
         return writeXlsx(name, workbook(std::vector<std::string>(sheets, cells), ""));
     };
     if (shape == "sparse: a title and a far note on sheets")

@@ -130,8 +130,8 @@ TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
     EXPECT_GT(sparse.places, SheetCells::kAllowance);
     Workbook::Sheet far{L"F", {}};
     SheetCells farPlace(far, sparse);
-    EXPECT_FALSE(farPlace.put(SheetCells::kAllowance + SheetCells::kPlacesPerSheet + 302 * SheetCells::kPlacesPerCell, 0,
-                              L"far"));
+    const std::size_t beyond = SheetCells::kAllowance + SheetCells::kPlacesPerSheet + 302 * SheetCells::kPlacesPerCell;
+    EXPECT_FALSE(farPlace.put(beyond, 0, L"far"));
     EXPECT_TRUE(far.rows.empty());
 }
 

@@ -10,7 +10,9 @@ constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kHeaderTableSectors = 109;
 constexpr std::size_t kEntryBytes = 128;
 constexpr unsigned kMiniShift = 6;
-constexpr unsigned char kStreamEntry = 2;
+constexpr unsigned char kUnusedEntry = 0;
+// The size below which a stream lies in the mini stream, fixed by the format.
+constexpr std::uint32_t kMiniCutoff = 4096;
 
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int count)
 {
@@ -94,7 +96,8 @@ bool CompoundFile::read(std::uint64_t offset, std::size_t size, std::string& out
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_size - offset));
     const std::size_t at = out.size();
     out.resize(at + size);
-    return fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(out.data() + at, 1, size, m_file) == size;
+    return fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0
+           && std::fread(out.data() + at, 1, size, m_file) == size;
 }
 
 std::vector<std::uint32_t> CompoundFile::words(const std::string& bytes)
@@ -113,11 +116,11 @@ bool CompoundFile::open(std::string& reason)
         return false;
     }
     m_sectorShift = half(header, 0x1E);
-    if ((m_sectorShift != 9 && m_sectorShift != 12) || half(header, 0x20) != kMiniShift) {
+    if ((m_sectorShift != 9 && m_sectorShift != 12) || half(header, 0x20) != kMiniShift
+        || word(header, 0x38) != kMiniCutoff) {
         reason = "its sectors are of no size a compound file has";
         return false;
     }
-    m_miniCutoff = word(header, 0x38);
     m_miniFatStart = word(header, 0x3C);
     const std::size_t sectorBytes = std::size_t{1} << m_sectorShift;
     const std::uint64_t sectors = m_size >> m_sectorShift;
@@ -161,45 +164,54 @@ bool CompoundFile::chain(std::uint32_t start, std::string& out, std::string& rea
     }, reason);
 }
 
+bool CompoundFile::miniChain(std::uint32_t start, std::string& out, std::string& reason)
+{
+    // The mini stream's chain starts at the root entry, the directory's first.
+    if (!m_miniRead) {
+        std::string table;
+        if (!chain(word(m_directory, 0x74), m_mini, reason) || !chain(m_miniFatStart, table, reason))
+            return false;
+        m_miniTable = words(table);
+        m_miniRead = true;
+    }
+    return follow(m_miniTable, start, [&](std::uint32_t sector) {
+        const std::size_t at = std::size_t{sector} << kMiniShift;
+        if (at >= m_mini.size())
+            return false;
+        out.append(m_mini, at, std::size_t{1} << kMiniShift);
+        return true;
+    }, reason);
+}
+
 bool CompoundFile::streams(const std::vector<std::string>& names, std::vector<std::string>& out, std::string& reason)
 {
-    // The small streams lie in the mini stream, whose chain the root entry
-    // (the directory's first) starts, in sectors of 64 bytes.
-    std::string mini;
-    std::vector<std::uint32_t> miniTable;
-    bool miniRead = false;
     for (std::size_t entry = 0; entry + kEntryBytes <= m_directory.size(); entry += kEntryBytes) {
-        if (static_cast<unsigned char>(m_directory[entry + 0x42]) != kStreamEntry
+        if (static_cast<unsigned char>(m_directory[entry + 0x42]) == kUnusedEntry
             || std::none_of(names.begin(), names.end(),
                             [&](const std::string& name) { return named(m_directory, entry, name); }))
             continue;
         const std::uint32_t start = word(m_directory, entry + 0x74);
-        // A version 3 file's sizes are 32 bits; the word above may hold anything.
-        const std::uint64_t size = word(m_directory, entry + 0x78)
-                                   | (m_sectorShift == 12 ? std::uint64_t{word(m_directory, entry + 0x7C)} << 32 : 0);
-        std::string bytes;
-        if (size >= m_miniCutoff) {
-            if (!chain(start, bytes, reason))
+        // Sizes are 64 bits, of which a version 3 file keeps the low 32 only
+        // (the high word may hold anything). As a reader may take either, a
+        // stream the high word alone makes large is read from sectors of its
+        // own as well, when they read.
+        const std::uint64_t low = word(m_directory, entry + 0x78);
+        const std::uint64_t full = low | std::uint64_t{word(m_directory, entry + 0x7C)} << 32;
+        const bool small = low < kMiniCutoff;
+        if (small && low > 0) {
+            std::string bytes;
+            if (!miniChain(start, bytes, reason))
                 return false;
-        } else if (size > 0) {
-            if (!miniRead) {
-                std::string table;
-                if (!chain(word(m_directory, 0x74), mini, reason) || !chain(m_miniFatStart, table, reason))
-                    return false;
-                miniTable = words(table);
-                miniRead = true;
-            }
-            const bool whole = follow(miniTable, start, [&](std::uint32_t sector) {
-                const std::size_t at = std::size_t{sector} << kMiniShift;
-                if (at >= mini.size())
-                    return false;
-                bytes.append(mini, at, std::size_t{1} << kMiniShift);
-                return true;
-            }, reason);
-            if (!whole)
+            out.push_back(std::move(bytes));
+        }
+        if (full >= kMiniCutoff) {
+            std::string bytes;
+            std::string unread;
+            if (chain(start, bytes, small ? unread : reason))
+                out.push_back(std::move(bytes));
+            else if (!small)
                 return false;
         }
-        out.push_back(std::move(bytes));
     }
     return true;
 }
