@@ -5,10 +5,11 @@
 // sparse sheets (a title in A1 and a note far below, on a few sheets or on
 // many), and Excel 97-2003 workbooks whose dimension record claims a huge
 // number of rows and no columns, or rows by columns past the cells the file
-// holds (the reader child's own time is in the read's). One read each; reports milliseconds (ms), the
-// peak memory above what the process held before (MB), and whether the
-// workbook was read whole (read, 1) or refused (0). Each should be refused
-// or read within 0.5 s and 150 MB.
+// holds. One read each; reports milliseconds (ms, the reader child's time
+// within the read's), the peak memory above what the process held before
+// (MB, this process's alone), and whether the workbook was read whole
+// (read, 1) or refused (0). Each should be refused or read within 0.5 s and
+// 150 MB.
 #include "OutsideXmlShapes.h"
 
 #include "Presets/Workbook.h"
