@@ -118,7 +118,7 @@ bool CompoundFile::open(std::string& reason)
     m_sectorShift = half(header, 0x1E);
     if ((m_sectorShift != 9 && m_sectorShift != 12) || half(header, 0x20) != kMiniShift
         || word(header, 0x38) != kMiniCutoff) {
-        reason = "its sectors are of no size a compound file has";
+        reason = "its header gives sizes no compound file has";
         return false;
     }
     m_miniFatStart = word(header, 0x3C);

@@ -46,7 +46,9 @@ SheetClaims::SheetClaims(std::string_view stream)
         const std::size_t size = number(stream, at + 2, 2);
         if (size > stream.size() - at - 4)
             break; // a record cut short ends what any reader can take
-        take(type, stream.substr(at + 4, size));
+        // A reader may take a dimension record as long as its version's,
+        // whatever its own length says: the bytes after a short one count.
+        take(type, stream.substr(at + 4, type == kDimensions ? std::max<std::size_t>(size, 14) : size));
         at += 4 + size;
     }
 }
