@@ -252,8 +252,8 @@ with zipfile.ZipFile(root + '/strings.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
 }
 
 // The room for empty places is the workbook's, with a share for each sheet:
-// sparse sheets read whole however many there are, while many sheets each
-// spanning the allowance are refused a few sheets in. Each shape is written
+// sparse sheets read whole, on a few sheets or on many, while many sheets
+// each spanning far more than their share are refused a few sheets in. Each shape is written
 // both as Office Open XML and as Excel 97-2003, whose columns end at IV.
 TEST(DamagedWorkbookTest, SparseSheetsReadWholeAndFarCellsOnManySheetsAreRefused)
 {
