@@ -2,11 +2,14 @@
 // and 4, through Workbook::read: Office Open XML parts of the shapes in
 // OutsideXmlShapes.h, a long shared string taken by a few cells in each of
 // many sheets, many sheets each with one cell far down and to the right,
-// and Excel 97-2003 workbooks whose dimension record claims a huge number
-// of rows and no columns. One read each; reports milliseconds (ms), the
-// peak memory above what the process held before (MB), and whether the
-// workbook was read whole (read, 1) or refused (0). Each should be refused
-// or read within 0.5 s and 150 MB.
+// sparse sheets (a title in A1 and a note far below, on a few sheets or on
+// many), and Excel 97-2003 workbooks whose dimension record claims a huge
+// number of rows and no columns, or rows by columns past the cells the file
+// holds. One read each; reports milliseconds (ms, the reader child's time
+// within the read's), the peak memory above what the process held before
+// (MB, this process's alone), and whether the workbook was read whole
+// (read, 1) or refused (0). Each should be refused or read within 0.5 s and
+// 150 MB.
 #include "OutsideXmlShapes.h"
 
 #include "Presets/Workbook.h"
@@ -19,6 +22,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,26 +110,42 @@ bool makeXlsx(const std::string& shape, std::size_t scale, const std::string& na
         const std::string cells = sheetOf("<row r=\"49152\"><c r=\"XFD49152\" t=\"inlineStr\"><is><t>x</t></is></c></row>");
         return writeXlsx(name, workbook(std::vector<std::string>(1024 * scale, cells), ""));
     }
+    const auto sparse = [&](std::size_t sheets, int row) {
+        const std::string note = std::to_string(row);
+        const std::string cells =
+            sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Title</t></is></c></row><row r=\"" + note
+                    + "\"><c r=\"A" + note + "\" t=\"inlineStr\"><is><t>Note</t></is></c></row>");
+        return writeXlsx(name, workbook(std::vector<std::string>(sheets, cells), ""));
+    };
+    if (shape == "sparse: a title and a far note on sheets")
+        return sparse(2 * scale, 40000);
+    if (shape == "sparse: a title and a note on many sheets")
+        return sparse(1000 * scale, 200);
     return false;
 }
 
 // An Excel 97-2003 workbook of one sheet whose dimension record claims rows
-// rows and no columns.
-bool makeXls(std::uint32_t rows, const std::string& name)
+// by columns; with columns, it holds a text in A1.
+bool makeXls(std::uint32_t rows, std::uint16_t columns, const std::string& name)
 {
-    return python("import sys, struct, xlwt\nroot = sys.argv[1]\nbook = xlwt.Workbook()\nbook.add_sheet('Main')\n"
+    return python("import sys, struct, xlwt\nroot = sys.argv[1]\nbook = xlwt.Workbook()\n"
+                  "book.add_sheet('Main')" + std::string(columns ? ".write(0, 0, 'Title')" : "") + "\n"
                   "book.save(root + '/plain.xls')\ndata = bytearray(open(root + '/plain.xls', 'rb').read())\n"
                   "at = data.find(b'\\x00\\x02\\x0e\\x00')\nassert at >= 0\n"
                   "data[at + 4:at + 18] = struct.pack('<IIHHH', 0, "
-                  + std::to_string(rows) + ", 0, 0, 0)\nopen(root + '/" + name + "', 'wb').write(data)\n");
+                  + std::to_string(rows) + ", 0, " + std::to_string(columns) + ", 0)\nopen(root + '/" + name
+                  + "', 'wb').write(data)\n");
 }
 
 void BM_Workbook(benchmark::State& state, const std::string& shape, std::size_t scale)
 {
     const std::string name = "book" + std::to_string(scale);
-    const bool made = shape.rfind("xls: ", 0) == 0
-                        ? makeXls(static_cast<std::uint32_t>(std::stoull(shape.substr(5))), name)
-                        : makeXlsx(shape, scale, name);
+    // "xls: <rows> <columns>"
+    std::size_t columns = 0;
+    const std::size_t rows = shape.rfind("xls: ", 0) == 0 ? std::stoull(shape.substr(5), &columns) : 0;
+    const bool made = rows != 0 ? makeXls(static_cast<std::uint32_t>(rows),
+                                          static_cast<std::uint16_t>(std::stoul(shape.substr(5 + columns))), name)
+                                : makeXlsx(shape, scale, name);
     if (!made) {
         state.SkipWithError("the workbook cannot be made");
         return;
@@ -145,16 +165,18 @@ const bool g_registered = [] {
     for (const char* shape : {"sheet: namespaces in scope", "sheet: ordinary namespaces",
                               "shared strings: names in an entity", "shared strings: attributes in an entity",
                               "shared strings: defaults of own elements", "a long shared string in many sheets",
-                              "a far cell in many sheets"})
+                              "a far cell in many sheets", "sparse: a title and a far note on sheets",
+                              "sparse: a title and a note on many sheets"})
         for (const std::size_t scale : {1, 4})
             benchmark::RegisterBenchmark((std::string(shape) + " x" + std::to_string(scale)).c_str(), BM_Workbook,
                                          std::string(shape), scale)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-    for (const char* rows : {"822083584", "3288334336", "4294967295"})
-        benchmark::RegisterBenchmark((std::string("xls: ") + rows + " rows, no columns").c_str(), BM_Workbook,
-                                     std::string("xls: ") + rows, 1)
+    for (const auto& [rows, columns] : {std::pair{"822083584", "0"}, {"3288334336", "0"}, {"4294967295", "0"},
+                                        {"65536", "256"}, {"262144", "256"}})
+        benchmark::RegisterBenchmark((std::string("xls: ") + rows + " rows by " + columns + " columns").c_str(),
+                                     BM_Workbook, std::string("xls: ") + rows + " " + columns, 1)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -19,6 +19,12 @@ constexpr const char* kReaderProgram = "kvz-xls-reader";
 // A workbook's text beyond this is not a translation exchange workbook.
 constexpr std::size_t kMaxReaderOutput = std::size_t{64} << 20;
 constexpr std::chrono::milliseconds kReaderTimeout{20000};
+// What the reader may allocate: FreeXL holds the whole workbook, its text
+// and every cell its sheets claim (each claim bounded by the cells the file
+// holds), well within this for any translation exchange workbook.
+constexpr std::size_t kReaderMegabytes = 512;
+// The reader's exit status when it reached its memory limit.
+constexpr int kReaderOutOfMemory = 3;
 
 // An object of this library: dladdr names the file that holds it.
 const char kPresetsAnchor = 0;
@@ -124,8 +130,11 @@ std::wstring failureOf(const platform::ChildOutput& run)
 // per worksheet.
 bool Workbook::readBinary(const std::string& path, std::vector<Sheet>& sheets, std::wstring& error)
 {
-    const platform::ChildOutput run = platform::runForOutput(readerPath(), {path}, kMaxReaderOutput, kReaderTimeout);
+    const platform::ChildOutput run = platform::runForOutput(readerPath(), {std::to_string(kReaderMegabytes), path},
+                                                             kMaxReaderOutput, kReaderTimeout);
     std::wstring reason = failureOf(run);
+    if (reason.empty() && run.exitCode == kReaderOutOfMemory)
+        reason = L"the workbook reader reached its memory limit of " + std::to_wstring(kReaderMegabytes) + L" MB";
     if (reason.empty() && parseCells(run.output, sheets, reason) && run.exitCode == 0)
         return true;
     if (reason.empty())

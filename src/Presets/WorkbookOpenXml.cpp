@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,11 +19,33 @@ namespace {
 
 using Document = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
+// Where each member of the archive lies, listed once: finding a member by
+// name walks the archive's whole directory, and a workbook of many sheets
+// would walk it once for each.
+using Members = std::map<std::string, unz64_file_pos>;
+
+Members membersOf(unzFile zip)
+{
+    Members members;
+    std::string name(65536, '\0');
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzGetFilePos64(zip, &position) != UNZ_OK)
+            break;
+        // The first of two members of one name is the one read.
+        members.emplace(name.substr(0, std::min<std::size_t>(info.size_filename, name.size())), position);
+    }
+    return members;
+}
+
 // One member of the archive, or false when it is missing or damaged.
-bool member(unzFile zip, const std::string& name, std::string& out)
+bool member(unzFile zip, const Members& members, const std::string& name, std::string& out)
 {
     out.clear();
-    if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+    const auto found = members.find(name);
+    if (found == members.end() || unzGoToFilePos64(zip, &found->second) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
         return false;
     char buffer[16384];
     int got = 0;
@@ -210,12 +233,13 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
         error = L"cannot open the workbook " + platform::fromUtf8(path);
         return false;
     }
+    const Members members = membersOf(zip);
     std::string text;
     std::wstring refusal;
-    bool ok = member(zip, "xl/workbook.xml", text);
+    bool ok = member(zip, members, "xl/workbook.xml", text);
     const Document book = parse("xl/workbook.xml", ok ? text : std::string(), refusal);
     std::map<std::string, std::string> targets;
-    if (ok && member(zip, "xl/_rels/workbook.xml.rels", text)) {
+    if (ok && member(zip, members, "xl/_rels/workbook.xml.rels", text)) {
         const Document rels = parse("xl/_rels/workbook.xml.rels", text, refusal);
         const xmlNode* root = rels ? xmlDocGetRootElement(rels.get()) : nullptr;
         for (const xmlNode* r = root ? root->children : nullptr; r; r = r->next)
@@ -223,7 +247,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                 targets[attribute(r, "Id")] = targetPath(attribute(r, "Target"));
     }
     SharedStrings shared;
-    if (ok && member(zip, "xl/sharedStrings.xml", text)) {
+    if (ok && member(zip, members, "xl/sharedStrings.xml", text)) {
         shared.bytes = text.size();
         const Document strings = parse("xl/sharedStrings.xml", text, refusal);
         const xmlNode* root = strings ? xmlDocGetRootElement(strings.get()) : nullptr;
@@ -251,7 +275,7 @@ bool Workbook::readOpenXml(const std::string& path, std::vector<Sheet>& sheets, 
                     refusal = platform::fromUtf8(target->second) + L" is refused: a second sheet names it";
                     ok = false;
                 }
-                ok = ok && member(zip, target->second, text);
+                ok = ok && member(zip, members, target->second, text);
                 const Document data = parse(ok ? target->second : std::string(), ok ? text : std::string(), refusal);
                 Sheet sheet{platform::fromUtf8(attribute(entry, "name")), {}};
                 ok = ok && data && readSheet(data.get(), text.size(), shared, room, sheet, refusal);
