@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -75,6 +76,14 @@ inline const Shape kShapes[] = {
     {"attributes in an entity", attributesInAnEntity},
     {"defaults of own elements", defaultsOfOwnElements},
 };
+
+// A folder of this process's own under the temporary one, made if missing.
+inline std::filesystem::path scratchFolder(const std::string& stem)
+{
+    const auto path = std::filesystem::temp_directory_path() / (stem + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+}
 
 inline void writeFile(const std::string& path, const std::string& bytes)
 {
