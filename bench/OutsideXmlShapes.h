@@ -64,6 +64,18 @@ inline std::string defaultsOfOwnElements(std::size_t scale)
          + repeated("<e/>", 4000 * scale) + std::string((std::size_t{4} << 20) * scale, 't') + "</r>";
 }
 
+// 200,000 processing instructions of distinct targets (2.5 MB).
+inline std::string processingInstructions(std::size_t scale)
+{
+    return "<r>" + numbered("<?t", " x?>", 200000 * scale) + "</r>";
+}
+
+// 200,000 element declarations (4.5 MB).
+inline std::string elementDeclarations(std::size_t scale)
+{
+    return "<!DOCTYPE r [" + numbered("<!ELEMENT e", " ANY>", 200000 * scale) + "]><r/>";
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(std::size_t)> make;
@@ -75,6 +87,8 @@ inline const Shape kShapes[] = {
     {"names in an entity", namesInAnEntity},
     {"attributes in an entity", attributesInAnEntity},
     {"defaults of own elements", defaultsOfOwnElements},
+    {"processing instructions", processingInstructions},
+    {"element declarations", elementDeclarations},
 };
 
 // A folder of this process's own under the temporary one, made if missing.

@@ -46,7 +46,8 @@ const std::string kValued = "<a v=\"value N\"/>";
 
 void BM_RepeatedLoads(benchmark::State& state)
 {
-    const std::filesystem::path file = outsidexml::scratchFolder("kvzparsememory") / "valued.xml";
+    const std::filesystem::path folder = outsidexml::scratchFolder("kvzparsememory");
+    const std::filesystem::path file = folder / "valued.xml";
     outsidexml::writeFile(file.string(), elements(kValued, 10));
     for (auto _ : state) {
         std::vector<double> seconds;
@@ -69,7 +70,7 @@ void BM_RepeatedLoads(benchmark::State& state)
         state.counters["slowest_ms"] = *std::max_element(seconds.begin(), seconds.end()) * 1e3;
         state.counters["tenth_over_first"] = seconds.back() / seconds.front();
     }
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
 }
 
 // Allocates and frees blocks of assorted sizes, a few thousand held at a
@@ -164,12 +165,13 @@ const bool g_parseMemoryRegistered = [] {
     };
     const Parse parses[] = {{"10 MB valued", &kValued, 10}, {"10 MB <a/>", &kEmpty, 10}, {"40 MB <a/>", &kEmpty, 40}};
     for (const Parse& parse : parses)
-        for (const bool busy : {false, true})
-            benchmark::RegisterBenchmark((std::string("parse ") + parse.name + (busy ? " beside an allocator" : "")).c_str(),
-                                         BM_ParseUnderTheBudget, parse.shape, parse.megabytes, busy)
+        for (const bool busy : {false, true}) {
+            const std::string name = std::string("parse ") + parse.name + (busy ? " beside an allocator" : "");
+            benchmark::RegisterBenchmark(name.c_str(), BM_ParseUnderTheBudget, parse.shape, parse.megabytes, busy)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+        }
     return true;
 }();
 

@@ -8,6 +8,7 @@
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/validators/common/ContentSpecNode.hpp>
 
 #include <algorithm>
 
@@ -66,6 +67,15 @@ bool isSpace(char16_t c)
 bool startsName(char16_t c)
 {
     return !isSpace(c) && c != u'/' && c != u'!' && c != u'?' && c != u'>' && c != u'<' && c != u'=' && c != u'&';
+}
+
+// The target of the processing instruction whose name starts at text[at].
+std::u16string_view targetInEntity(std::u16string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && !isSpace(text[end]) && text[end] != u'?')
+        ++end;
+    return text.substr(at, end - at);
 }
 
 // The end of the name that starts at text[at].
@@ -127,14 +137,35 @@ void ExpansionCounter::addLookups(std::size_t names, std::size_t inScope)
             L"its elements' names are looked up among more than %zu namespace declarations", kWorkFactor * m_limit)};
 }
 
-void ExpansionCounter::addName(std::u16string_view name, bool element)
+// Every name the parse proper keeps in its table of names.
+void ExpansionCounter::addName(std::u16string_view name, NameOf kind)
 {
-    Names& names = element ? m_elementNames : m_attributeNames;
+    Names& names = kind == NameOf::Element     ? m_elementNames
+                 : kind == NameOf::Attribute ? m_attributeNames
+                                             : m_otherNames;
     if (names.find(name) == names.end())
         names.emplace(name);
-    if (m_elementNames.size() + m_attributeNames.size() > kMaxDistinctNames)
-        throw ExpansionRefused{platform::wformat(L"it names more than %zu distinct elements and attributes",
+    if (m_elementNames.size() + m_attributeNames.size() + m_otherNames.size() > kMaxDistinctNames)
+        throw ExpansionRefused{platform::wformat(L"it uses more than %zu distinct names of elements, attributes, "
+                                                 L"processing instructions, entities and notations",
                                                  kMaxDistinctNames)};
+}
+
+// The elements a declaration's content model names: a tree of choices and
+// sequences as deep as the model is long, walked without recursion.
+void ExpansionCounter::addContentNames(const DTDElementDecl& decl)
+{
+    std::vector<const ContentSpecNode*> open{decl.getContentSpec()};
+    while (!open.empty()) {
+        const ContentSpecNode* node = open.back();
+        open.pop_back();
+        if (!node)
+            continue;
+        if (node->getType() == ContentSpecNode::Leaf && node->getElement() && node->getElement()->getRawName())
+            addName(node->getElement()->getRawName(), NameOf::Element);
+        open.push_back(node->getFirst());
+        open.push_back(node->getSecond());
+    }
 }
 
 void ExpansionCounter::addExpansions(std::size_t expansions)
@@ -176,6 +207,8 @@ void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl
     add(length(decl.getName()) + decl.getValueLen() + length(decl.getSystemId()) + length(decl.getPublicId()));
     if (isIgnored)
         return;
+    if (decl.getName())
+        addName(decl.getName(), NameOf::Other);
     if (isPEDecl) {
         if (!decl.isExternal() && decl.getValue()) {
             const std::u16string marked = std::u16string(decl.getValue(), decl.getValueLen()) + u"<!--"
@@ -204,6 +237,10 @@ void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl
 void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& def, const bool)
 {
     add(length(def.getFullName()));
+    if (element.getFullName())
+        addName(element.getFullName(), NameOf::Element);
+    if (def.getFullName())
+        addName(def.getFullName(), NameOf::Attribute);
     Defaults& defaults = m_elements[std::u16string(element.getFullName())];
     if (m_elements.size() > kMaxDeclaredNames)
         throw ExpansionRefused{
@@ -238,6 +275,9 @@ void ExpansionCounter::endAttList(const DTDElementDecl& element)
 void ExpansionCounter::elementDecl(const DTDElementDecl& decl, const bool)
 {
     add(length(decl.getFullName()));
+    if (decl.getFullName())
+        addName(decl.getFullName(), NameOf::Element);
+    addContentNames(decl);
 }
 
 void ExpansionCounter::doctypeComment(const XMLCh* const comment)
@@ -252,6 +292,8 @@ void ExpansionCounter::doctypeComment(const XMLCh* const comment)
 void ExpansionCounter::doctypePI(const XMLCh* const target, const XMLCh* const data)
 {
     add(length(target) + length(data));
+    if (target)
+        addName(target, NameOf::Other);
 }
 
 void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t size)
@@ -259,11 +301,13 @@ void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t siz
     add(size);
 }
 
-void ExpansionCounter::notationDecl(const XMLNotationDecl&, const bool)
+void ExpansionCounter::notationDecl(const XMLNotationDecl& decl, const bool)
 {
     if (++m_notations > kMaxDeclaredNames)
         throw ExpansionRefused{platform::wformat(L"it declares more than %zu notations", kMaxDeclaredNames)};
     add(1);
+    if (decl.getName())
+        addName(decl.getName(), NameOf::Other);
 }
 
 void ExpansionCounter::contentStarts()
@@ -287,12 +331,12 @@ void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned i
             platform::wformat(L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
     add(length(decl.getFullName()));
     if (decl.getFullName())
-        addName(decl.getFullName(), true);
+        addName(decl.getFullName(), NameOf::Element);
     std::size_t declarations = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr* attribute = attributes.elementAt(i);
         if (const XMLCh* name = attribute->getQName()) {
-            addName(name, false);
+            addName(name, NameOf::Attribute);
             declarations += declaresNamespace(name) ? 1 : 0;
         }
         add(length(attribute->getQName()));
@@ -362,6 +406,8 @@ void ExpansionCounter::docComment(const XMLCh* const comment)
 void ExpansionCounter::docPI(const XMLCh* const target, const XMLCh* const data)
 {
     add(length(target) + length(data));
+    if (target)
+        addName(target, NameOf::Other);
 }
 
 // An attribute value or default as the scan delivers it: each stand-in
@@ -422,7 +468,7 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
 {
     const std::size_t end = nameEnd(text, tag + 1);
     const std::u16string_view element = text.substr(tag + 1, end - tag - 1);
-    addName(element, true);
+    addName(element, NameOf::Element);
     const auto found = m_elements.find(std::u16string(element));
     const Defaults* defaults = found == m_elements.end() ? nullptr : &found->second;
     std::size_t taken = defaults ? defaults->total : 0;
@@ -443,7 +489,7 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
             if (++attributes > kMaxAttributesOfElement)
                 throw ExpansionRefused{platform::wformat(
                     L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
-            addName(attribute, false);
+            addName(attribute, NameOf::Attribute);
             declarations += declaresNamespace(attribute) ? 1 : 0;
             if (defaults) {
                 const auto given = defaults->byName.find(std::u16string(attribute));
@@ -505,6 +551,8 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 step.at = mark + 1;
                 if (m_content && mark + 1 < text.size() && startsName(text[mark + 1]))
                     count(tagInEntity(text, mark, step.total));
+                else if (m_content && mark + 1 < text.size() && text[mark + 1] == u'?')
+                    addName(targetInEntity(text, mark + 2), NameOf::Other);
                 continue;
             }
             count(mark - step.at);

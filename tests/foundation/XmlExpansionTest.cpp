@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -245,18 +246,96 @@ TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
     }
 }
 
-// Names written inside an entity are the parse's as much as those written
-// outside: with r, the cap on distinct names holds for both together.
-TEST(XmlExpansionTest, NamesInsideAnEntityCountWithThoseOutside)
+namespace {
+
+const std::wstring kNamesRefusal = L"it uses more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
+                                 + L" distinct names of elements, attributes, processing instructions, entities and"
+                                   L" notations";
+
+// Documents of each shape holding n distinct names that the parse keeps in
+// its table of names, r (the root) and e (an entity) among them.
+struct NamesShape {
+    const char* name;
+    std::function<std::string(std::size_t n)> make;
+};
+
+std::vector<NamesShape> namesShapes()
 {
-    auto names = [](std::size_t inside, std::size_t outside) {
-        return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", inside)) + "]><r>&e;"
-             + numbered("<o", "/>", outside) + "</r>";
+    auto inEntity = [](const std::string& text) { return "<!DOCTYPE r [" + entity("e", text) + "]><r>&e;"; };
+    auto instructions = [](std::size_t count) { return numbered("<?t", "?>", count); };
+    return {
+        {"elements inside an entity and outside it",
+         [=](std::size_t n) {
+             const std::size_t inside = (n - 2) / 2;
+             return inEntity(numbered("<e", "/>", inside)) + numbered("<o", "/>", n - 2 - inside) + "</r>";
+         }},
+        {"processing instructions", [=](std::size_t n) { return "<r>" + instructions(n - 1) + "</r>"; }},
+        {"processing instructions inside an entity",
+         [=](std::size_t n) { return inEntity(instructions(n - 2)) + "</r>"; }},
+        {"declared elements, and those their contents name",
+         [](std::size_t n) {
+             const std::size_t declared = (n - 1) / 2;
+             return "<!DOCTYPE r [" + numbered("<!ELEMENT d", " EMPTY>", declared) + "<!ELEMENT c ("
+                  + numbered("m", "|", n - 3 - declared) + "m)>]><r/>";
+         }},
+        {"declared attributes",
+         [](std::size_t n) {
+             std::string lists;
+             for (std::size_t left = n - 1, list = 0; left > 0; ++list) {
+                 const std::size_t names = std::min<std::size_t>(left, 200);
+                 lists += "<!ATTLIST x" + std::to_string(list)
+                        + numbered(" a" + std::to_string(list) + "_", " CDATA #IMPLIED", names - 1) + ">";
+                 left -= names;
+             }
+             return "<!DOCTYPE r [" + lists + "]><r/>";
+         }},
+        {"entities, notations and instructions in the document type",
+         [=](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!ENTITY n", " ''>", 1000)
+                  + numbered("<!NOTATION m", " SYSTEM 'u'>", 1000) + instructions(n - 2001) + "]><r/>";
+         }},
     };
-    const std::wstring refusal = L"it names more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
-                               + L" distinct elements and attributes";
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames - 1, 0)), L"");
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames, 0)), refusal);
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames / 2, kvzxml::kMaxDistinctNames / 2)), refusal);
+}
+
+} // namespace
+
+// Every name the parse keeps in its table of names counts against the cap
+// on distinct names, with the others: those of elements and attributes,
+// written (inside an entity or outside) or declared, of processing
+// instructions, of entities and notations. The cap's edge is exact.
+TEST(XmlExpansionTest, EveryNameTheParseKeepsCountsAgainstTheCap)
+{
+    for (const NamesShape& shape : namesShapes()) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_EQ(kvzxml::expansionRefusal(shape.make(kvzxml::kMaxDistinctNames)), L"");
+        EXPECT_EQ(kvzxml::expansionRefusal(shape.make(kvzxml::kMaxDistinctNames + 1)), kNamesRefusal);
+    }
+}
+
+// Every reader refuses a document past the cap with why: a file opened,
+// checked, loaded, or loaded by a stylesheet's document().
+TEST(XmlExpansionTest, DocumentsPastTheCapOnNamesAreRefusedByEveryReader)
+{
+    XmlTempDir dir;
+    const std::wstring source = dir.file("source.xml");
+    writeBytes(source, "<s/>");
+    const std::wstring sheet = dir.file("sheet.xsl");
+    writeBytes(sheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                      "<xsl:template match=\"/\"><n><xsl:value-of select=\"count(document('names.xml')//*)\"/></n>"
+                      "</xsl:template></xsl:stylesheet>");
+    // r and the processing instructions' targets.
+    const std::wstring path = dir.file("names.xml");
+    writeBytes(path, "<r>" + numbered("<?t", "?>", kvzxml::kMaxDistinctNames) + "</r>");
+    kvzXMLFile file;
+    CEntity entity;
+    capturedStdout([&] {
+        EXPECT_FALSE(file.open(path, false));
+        EXPECT_FALSE(file.checkDocument(path));
+        EXPECT_EQ(entity.Load(path.c_str(), 0), 0);
+    });
+    EXPECT_EQ(file.openError(), L"refused: " + kNamesRefusal);
+    const CEntity result = CEntity::Transform(source.c_str(), sheet.c_str());
+    ASSERT_EQ(result.IsValid(), 1);
+    EXPECT_EQ(result.GetText(), L"0");
 }
 

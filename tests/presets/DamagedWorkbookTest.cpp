@@ -154,6 +154,29 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(sheets[0].rows[0][0], std::wstring(3 * 65536, L'x'));
 }
 
+// A member naming more processing instructions' targets than any file may
+// hold distinct names is refused at once, naming the member and why.
+TEST(DamagedWorkbookTest, SharedStringsPastTheCapOnNamesAreRefused)
+{
+    ScratchFolder folder;
+    runPython(folder, R"(
+import sys, zipfile
+root = sys.argv[1]
+strings = '<sst>' + ''.join('<?t%d?>' % i for i in range(100000)) + '<si><t>x</t></si></sst>'
+with zipfile.ZipFile(root + '/names.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Main" id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
+    z.writestr('xl/sharedStrings.xml', strings)
+    z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>')
+)");
+    std::vector<Workbook::Sheet> sheets;
+    std::wstring error;
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/names.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L"xl/sharedStrings.xml is refused: it uses more than 100000 distinct names"), std::wstring::npos)
+        << platform::toUtf8(error);
+}
+
 // Every cell taking a shared string holds a copy of its own: a long string
 // taken by a few cells reads whole, taken by many past what the parts come
 // to it is refused, naming the sheet, before the copies are made.
