@@ -69,6 +69,27 @@ bool startsName(char16_t c)
     return !isSpace(c) && c != u'/' && c != u'!' && c != u'?' && c != u'>' && c != u'<' && c != u'=' && c != u'&';
 }
 
+// Beside names, libxml2 keeps in its table of names the texts it takes for
+// short: a text or attribute value of at most kShortText bytes (as UTF-8),
+// and a text before a tag of white space only, shorter than kShortSpace.
+constexpr std::size_t kShortText = 3;
+constexpr std::size_t kShortSpace = 60;
+
+bool isKeptText(std::u16string_view text, bool spaceToo)
+{
+    if (text.empty())
+        return false;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size() && bytes <= kShortText; ++i) {
+        const char16_t c = text[i];
+        // A pair of surrogates is four bytes, counted at the first.
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c < 0xDC00 ? 4 : c >= 0xDC00 && c < 0xE000 ? 0 : 3;
+    }
+    if (bytes <= kShortText)
+        return true;
+    return spaceToo && text.size() < kShortSpace && std::all_of(text.begin(), text.end(), isSpace);
+}
+
 // The target of the processing instruction whose name starts at text[at].
 std::u16string_view targetInEntity(std::u16string_view text, std::size_t at)
 {
@@ -146,9 +167,16 @@ void ExpansionCounter::addName(std::u16string_view name, NameOf kind)
     if (names.find(name) == names.end())
         names.emplace(name);
     if (m_elementNames.size() + m_attributeNames.size() + m_otherNames.size() > kMaxDistinctNames)
-        throw ExpansionRefused{platform::wformat(L"it uses more than %zu distinct names of elements, attributes, "
-                                                 L"processing instructions, entities and notations",
+        throw ExpansionRefused{platform::wformat(L"it uses more than %zu distinct names (of elements, attributes, "
+                                                 L"processing instructions, entities and notations) and short texts",
                                                  kMaxDistinctNames)};
+}
+
+// A text or attribute value that libxml2 keeps in its table of names.
+void ExpansionCounter::addText(std::u16string_view text, bool spaceToo)
+{
+    if (isKeptText(text, spaceToo))
+        addName(text, NameOf::Other);
 }
 
 // The elements a declaration's content model names: a tree of choices and
@@ -341,7 +369,14 @@ void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned i
         }
         add(length(attribute->getQName()));
         // A default's entities were expanded once, where it was declared.
+        const std::size_t expands = m_values.size();
         add(measureValue(attribute->getValue(), length(attribute->getValue()), attribute->getSpecified()));
+        // libxml2 keeps a value written out, not one made of entities' texts.
+        const std::u16string_view value(attribute->getValue() ? attribute->getValue() : u"");
+        if (attribute->getSpecified() && std::none_of(value.begin(), value.end(), [&](char16_t c) {
+                return c >= kFirstStandIn && static_cast<std::size_t>(c - kFirstStandIn) < expands;
+            }))
+            addText(value, false);
         // A default makes its two nodes however short it is.
         if (!attribute->getSpecified())
             add(2 * kDefaultNodeCharacters);
@@ -385,17 +420,21 @@ void ExpansionCounter::endEntityReference(const XMLEntityDecl&)
         --m_depth;
 }
 
-void ExpansionCounter::docCharacters(const XMLCh* const, const XMLSize_t size, const bool)
+void ExpansionCounter::docCharacters(const XMLCh* const chars, const XMLSize_t size, const bool)
 {
     // Inside a reference the text is its stand-in, counted at its start.
-    if (m_depth == 0)
-        add(size);
+    if (m_depth != 0)
+        return;
+    add(size);
+    addText(std::u16string_view(chars, size), true);
 }
 
-void ExpansionCounter::ignorableWhitespace(const XMLCh* const, const XMLSize_t size, const bool)
+void ExpansionCounter::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t size, const bool)
 {
-    if (m_depth == 0)
-        add(size);
+    if (m_depth != 0)
+        return;
+    add(size);
+    addText(std::u16string_view(chars, size), true);
 }
 
 void ExpansionCounter::docComment(const XMLCh* const comment)
@@ -475,12 +514,19 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
     std::size_t attributes = 0;
     std::size_t declarations = 0;
     char16_t quote = 0;
+    std::size_t value = 0;
     for (std::size_t at = end; at < text.size(); ++at) {
         const char16_t c = text[at];
         if (quote) {
-            quote = c == quote ? 0 : quote;
+            if (c == quote) {
+                const std::u16string_view written = text.substr(value, at - value);
+                if (written.find(u'&') == written.npos)
+                    addText(written, false);
+                quote = 0;
+            }
         } else if (c == u'"' || c == u'\'') {
             quote = c;
+            value = at + 1;
         } else if (c == u'>') {
             break;
         } else if (startsName(c)) {
@@ -547,6 +593,8 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 continue;
             }
             if (text[mark] == u'<') {
+                if (m_content && mark + 1 < text.size() && text[mark + 1] != u'!')
+                    addText(text.substr(step.at, mark - step.at), true);
                 count(mark + 1 - step.at);
                 step.at = mark + 1;
                 if (m_content && mark + 1 < text.size() && startsName(text[mark + 1]))

@@ -13,21 +13,21 @@
 
 namespace kvzxml {
 
-// A SAX read of a document in which every declared general entity stands
-// for one private-use character (or for nothing, when the read only looks
-// for the document's own private-use characters), adding up what the parse
+// A SAX read of a document in which every declared general entity stands for
+// one private-use character (or for nothing, when the read only looks for
+// the document's own private-use characters), adding up what the parse
 // proper would build: text, attribute values, attribute defaults where
 // declared, cloned at the end of each ATTLIST and taken by every element
 // (those written inside entities included) and counted by the nodes they
 // make, declarations, comments, and every expansion of every entity
-// (parameter entities' too); and the names the parse proper keeps in
-// tables: distinct names (of elements and attributes, declared or written,
-// processing instructions' targets, entities and notations), notations,
-// elements given attribute lists, the attributes of one start tag (those
-// written inside entities too); and the namespace declarations in scope that the
-// parse proper searches for each prefix of every element and attribute,
-// innermost first, and for a prefix declared nowhere through all of them.
-// A reference
+// (parameter entities' too); and the names the parse proper keeps in tables:
+// distinct names (of elements and attributes, declared or written,
+// processing instructions' targets, entities and notations, and the short
+// texts and values libxml2 keeps among them), notations, elements given
+// attribute lists, the attributes of one start tag (those written inside
+// entities too); and the namespace declarations in scope that the parse
+// proper searches for each prefix of every element and attribute, innermost
+// first, and for a prefix declared nowhere through all of them. A reference
 // to an entity from its own text, or to one never declared, is refused at
 // once, as the parse proper refuses it. Past a bound it throws
 // ExpansionRefused.
@@ -112,6 +112,7 @@ private:
     enum class NameOf { Element, Attribute, Other };
     void addName(std::u16string_view name, NameOf kind);
     void addContentNames(const xercesc::DTDElementDecl& decl);
+    void addText(std::u16string_view text, bool spaceToo);
     void addLookups(std::size_t names, std::size_t inScope);
     void contentStarts();
     std::size_t entityNamed(const XMLCh* name) const;

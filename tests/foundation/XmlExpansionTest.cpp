@@ -95,8 +95,9 @@ TEST(XmlExpansionTest, FilesOpenUpToTheLimitOfTheirExpandedTextAndAreRefusedPast
         kvzXMLFile file;
         testing::internal::CaptureStdout();
         EXPECT_EQ(file.open(path, false), test.opens) << platform::toUtf8(file.openError());
-        if (!test.opens)
+        if (!test.opens) {
             EXPECT_FALSE(file.checkDocument(path));
+        }
         const std::string printed = testing::internal::GetCapturedStdout();
         if (test.opens) {
             EXPECT_EQ(printed, "");
@@ -249,8 +250,8 @@ TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
 namespace {
 
 const std::wstring kNamesRefusal = L"it uses more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
-                                 + L" distinct names of elements, attributes, processing instructions, entities and"
-                                   L" notations";
+                                 + L" distinct names (of elements, attributes, processing instructions, entities and"
+                                   L" notations) and short texts";
 
 // Documents of each shape holding n distinct names that the parse keeps in
 // its table of names, r (the root) and e (an entity) among them.
@@ -263,6 +264,16 @@ std::vector<NamesShape> namesShapes()
 {
     auto inEntity = [](const std::string& text) { return "<!DOCTYPE r [" + entity("e", text) + "]><r>&e;"; };
     auto instructions = [](std::size_t count) { return numbered("<?t", "?>", count); };
+    // count texts of three letters each, between before and after.
+    auto shortTexts = [](const std::string& before, const std::string& after, std::size_t count) {
+        const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t base = letters.size();
+            out += before + letters[i % base] + letters[i / base % base] + letters[i / base / base % base] + after;
+        }
+        return out;
+    };
     return {
         {"elements inside an entity and outside it",
          [=](std::size_t n) {
@@ -289,6 +300,19 @@ std::vector<NamesShape> namesShapes()
              }
              return "<!DOCTYPE r [" + lists + "]><r/>";
          }},
+        {"short texts", [=](std::size_t n) { return "<r>" + shortTexts("<a>", "</a>", n - 2) + "</r>"; }},
+        {"short values", [=](std::size_t n) { return "<r>" + shortTexts("<a v='", "'/>", n - 3) + "</r>"; }},
+        {"runs of white space",
+         [](std::size_t n) {
+             // x is a short text of its own.
+             std::string out = "<r>x<a/>";
+             for (std::size_t run = 0; run < n - 3; ++run) {
+                 for (std::size_t bit = 0; bit < 17; ++bit)
+                     out += (run >> bit) & 1 ? '\t' : ' ';
+                 out += "<a/>";
+             }
+             return out + "</r>";
+         }},
         {"entities, notations and instructions in the document type",
          [=](std::size_t n) {
              return "<!DOCTYPE r [" + numbered("<!ENTITY n", " ''>", 1000)
@@ -302,7 +326,8 @@ std::vector<NamesShape> namesShapes()
 // Every name the parse keeps in its table of names counts against the cap
 // on distinct names, with the others: those of elements and attributes,
 // written (inside an entity or outside) or declared, of processing
-// instructions, of entities and notations. The cap's edge is exact.
+// instructions, of entities and notations, and the short texts and values
+// it keeps among them. The cap's edge is exact.
 TEST(XmlExpansionTest, EveryNameTheParseKeepsCountsAgainstTheCap)
 {
     for (const NamesShape& shape : namesShapes()) {
