@@ -102,6 +102,12 @@ inline std::string runsOfWhiteSpace(std::size_t scale)
     return out + "</r>";
 }
 
+// 200,000 elements each declaring a namespace of its own (4.8 MB).
+inline std::string namespaceNames(std::size_t scale)
+{
+    return "<r>" + numbered("<a xmlns:p=\"urn:", "\"/>", 200000 * scale) + "</r>";
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(std::size_t)> make;
@@ -117,6 +123,7 @@ inline const Shape kShapes[] = {
     {"element declarations", elementDeclarations},
     {"short texts", shortTexts},
     {"runs of white space", runsOfWhiteSpace},
+    {"names of namespaces", namespaceNames},
 };
 
 // A folder of this process's own under the temporary one, made if missing.

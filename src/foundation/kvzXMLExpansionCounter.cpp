@@ -168,11 +168,13 @@ void ExpansionCounter::addName(std::u16string_view name, NameOf kind)
         names.emplace(name);
     if (m_elementNames.size() + m_attributeNames.size() + m_otherNames.size() > kMaxDistinctNames)
         throw ExpansionRefused{platform::wformat(L"it uses more than %zu distinct names (of elements, attributes, "
-                                                 L"processing instructions, entities and notations) and short texts",
+                                                 L"processing instructions, entities, notations and namespaces) and "
+                                                 L"short texts",
                                                  kMaxDistinctNames)};
 }
 
-// A text or attribute value that libxml2 keeps in its table of names.
+// A text or attribute value that libxml2 keeps in its table of names (as
+// it does every namespace's name).
 void ExpansionCounter::addText(std::u16string_view text, bool spaceToo)
 {
     if (isKeptText(text, spaceToo))
@@ -289,6 +291,8 @@ void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& de
     defaults.byName.emplace(name, taken);
     defaults.total = sum(defaults.total, taken);
     defaults.namespaces += declaresNamespace(name) ? 1 : 0;
+    if (declaresNamespace(name))
+        addName(def.getValue(), NameOf::Other);
 }
 
 void ExpansionCounter::endAttList(const DTDElementDecl& element)
@@ -377,6 +381,9 @@ void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned i
                 return c >= kFirstStandIn && static_cast<std::size_t>(c - kFirstStandIn) < expands;
             }))
             addText(value, false);
+        // So are the namespaces declared, by name.
+        if (attribute->getQName() && declaresNamespace(attribute->getQName()))
+            addName(value, NameOf::Other);
         // A default makes its two nodes however short it is.
         if (!attribute->getSpecified())
             add(2 * kDefaultNodeCharacters);
@@ -515,14 +522,18 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
     std::size_t declarations = 0;
     char16_t quote = 0;
     std::size_t value = 0;
+    bool declaring = false;
     for (std::size_t at = end; at < text.size(); ++at) {
         const char16_t c = text[at];
         if (quote) {
             if (c == quote) {
                 const std::u16string_view written = text.substr(value, at - value);
-                if (written.find(u'&') == written.npos)
+                if (declaring)
+                    addName(written, NameOf::Other);
+                else if (written.find(u'&') == written.npos)
                     addText(written, false);
                 quote = 0;
+                declaring = false;
             }
         } else if (c == u'"' || c == u'\'') {
             quote = c;
@@ -536,7 +547,8 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
                 throw ExpansionRefused{platform::wformat(
                     L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
             addName(attribute, NameOf::Attribute);
-            declarations += declaresNamespace(attribute) ? 1 : 0;
+            declaring = declaresNamespace(attribute);
+            declarations += declaring ? 1 : 0;
             if (defaults) {
                 const auto given = defaults->byName.find(std::u16string(attribute));
                 if (given != defaults->byName.end())

@@ -22,14 +22,14 @@ namespace kvzxml {
 // make, declarations, comments, and every expansion of every entity
 // (parameter entities' too); and the names the parse proper keeps in tables:
 // distinct names (of elements and attributes, declared or written,
-// processing instructions' targets, entities and notations, and the short
-// texts and values libxml2 keeps among them), notations, elements given
-// attribute lists, the attributes of one start tag (those written inside
-// entities too); and the namespace declarations in scope that the parse
-// proper searches for each prefix of every element and attribute, innermost
-// first, and for a prefix declared nowhere through all of them. A reference
-// to an entity from its own text, or to one never declared, is refused at
-// once, as the parse proper refuses it. Past a bound it throws
+// processing instructions' targets, entities, notations and namespaces, and
+// the short texts and values libxml2 keeps among them), notations, elements
+// given attribute lists, the attributes of one start tag (those written
+// inside entities too); and the namespace declarations in scope that the
+// parse proper searches for each prefix of every element and attribute,
+// innermost first, and for a prefix declared nowhere through all of them. A
+// reference to an entity from its own text, or to one never declared, is
+// refused at once, as the parse proper refuses it. Past a bound it throws
 // ExpansionRefused.
 class ExpansionCounter : public xercesc::SAXParser {
 public:

@@ -250,8 +250,8 @@ TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
 namespace {
 
 const std::wstring kNamesRefusal = L"it uses more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
-                                 + L" distinct names (of elements, attributes, processing instructions, entities and"
-                                   L" notations) and short texts";
+                                 + L" distinct names (of elements, attributes, processing instructions, entities,"
+                                   L" notations and namespaces) and short texts";
 
 // Documents of each shape holding n distinct names that the parse keeps in
 // its table of names, r (the root) and e (an entity) among them.
@@ -262,61 +262,68 @@ struct NamesShape {
 
 std::vector<NamesShape> namesShapes()
 {
-    auto inEntity = [](const std::string& text) { return "<!DOCTYPE r [" + entity("e", text) + "]><r>&e;"; };
-    auto instructions = [](std::size_t count) { return numbered("<?t", "?>", count); };
-    // count texts of three letters each, between before and after.
-    auto shortTexts = [](const std::string& before, const std::string& after, std::size_t count) {
+    auto instructions = [](const std::string& target, std::size_t count) {
+        return numbered("<?" + target, "?>", count);
+    };
+    // count texts of three letters each (from the first-th on), between
+    // before and after.
+    auto shortTexts = [](const std::string& before, const std::string& after, std::size_t first, std::size_t count) {
         const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        const std::size_t base = letters.size();
         std::string out;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t base = letters.size();
+        for (std::size_t i = first; i < first + count; ++i)
             out += before + letters[i % base] + letters[i / base % base] + letters[i / base / base % base] + after;
-        }
         return out;
+    };
+    // Lists of attributes declared, each its element's name and up to 199
+    // attributes', count names in all.
+    auto attributeLists = [](std::size_t count) {
+        std::string lists;
+        for (std::size_t left = count, list = 0; left > 0; ++list) {
+            const std::size_t names = std::min<std::size_t>(left, 200);
+            lists += "<!ATTLIST x" + std::to_string(list)
+                   + numbered(" a" + std::to_string(list) + "_", " CDATA #IMPLIED", names - 1) + ">";
+            left -= names;
+        }
+        return lists;
     };
     return {
         {"elements inside an entity and outside it",
-         [=](std::size_t n) {
+         [](std::size_t n) {
              const std::size_t inside = (n - 2) / 2;
-             return inEntity(numbered("<e", "/>", inside)) + numbered("<o", "/>", n - 2 - inside) + "</r>";
+             return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", inside)) + "]><r>&e;"
+                  + numbered("<o", "/>", n - 2 - inside) + "</r>";
          }},
-        {"processing instructions", [=](std::size_t n) { return "<r>" + instructions(n - 1) + "</r>"; }},
-        {"processing instructions inside an entity",
-         [=](std::size_t n) { return inEntity(instructions(n - 2)) + "</r>"; }},
-        {"declared elements, and those their contents name",
-         [](std::size_t n) {
-             const std::size_t declared = (n - 1) / 2;
-             return "<!DOCTYPE r [" + numbered("<!ELEMENT d", " EMPTY>", declared) + "<!ELEMENT c ("
-                  + numbered("m", "|", n - 3 - declared) + "m)>]><r/>";
+        {"processing instructions in the document type, the content and an entity",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 2) / 3;
+             return "<!DOCTYPE r [" + entity("e", instructions("e", third)) + instructions("d", third) + "]><r>&e;"
+                  + instructions("c", n - 2 - 2 * third) + "</r>";
          }},
-        {"declared attributes",
-         [](std::size_t n) {
-             std::string lists;
-             for (std::size_t left = n - 1, list = 0; left > 0; ++list) {
-                 const std::size_t names = std::min<std::size_t>(left, 200);
-                 lists += "<!ATTLIST x" + std::to_string(list)
-                        + numbered(" a" + std::to_string(list) + "_", " CDATA #IMPLIED", names - 1) + ">";
-                 left -= names;
-             }
-             return "<!DOCTYPE r [" + lists + "]><r/>";
+        {"declared elements, those their contents name, and declared attributes",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 2) / 3;
+             return "<!DOCTYPE r [" + numbered("<!ELEMENT d", " EMPTY>", third) + "<!ELEMENT c ("
+                  + numbered("m", "|", third - 1) + "m)>" + attributeLists(n - 2 - 2 * third) + "]><r/>";
          }},
-        {"short texts", [=](std::size_t n) { return "<r>" + shortTexts("<a>", "</a>", n - 2) + "</r>"; }},
-        {"short values", [=](std::size_t n) { return "<r>" + shortTexts("<a v='", "'/>", n - 3) + "</r>"; }},
-        {"runs of white space",
+        {"entities, notations and namespaces",
          [](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!ENTITY n", " ''>", 1000)
+                  + numbered("<!NOTATION m", " SYSTEM 'u'>", 1000) + "]><r>"
+                  + numbered("<a xmlns:p='u", "'/>", n - 2003) + "</r>";
+         }},
+        {"short texts, short values and runs of white space",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 4) / 3;
              // x is a short text of its own.
              std::string out = "<r>x<a/>";
-             for (std::size_t run = 0; run < n - 3; ++run) {
+             for (std::size_t run = 0; run < third; ++run) {
                  for (std::size_t bit = 0; bit < 17; ++bit)
                      out += (run >> bit) & 1 ? '\t' : ' ';
                  out += "<a/>";
              }
-             return out + "</r>";
-         }},
-        {"entities, notations and instructions in the document type",
-         [=](std::size_t n) {
-             return "<!DOCTYPE r [" + numbered("<!ENTITY n", " ''>", 1000)
-                  + numbered("<!NOTATION m", " SYSTEM 'u'>", 1000) + instructions(n - 2001) + "]><r/>";
+             return out + shortTexts("<a>", "</a>", 0, third) + shortTexts("<a v='", "'/>", third, n - 4 - 2 * third)
+                  + "</r>";
          }},
     };
 }
@@ -326,8 +333,8 @@ std::vector<NamesShape> namesShapes()
 // Every name the parse keeps in its table of names counts against the cap
 // on distinct names, with the others: those of elements and attributes,
 // written (inside an entity or outside) or declared, of processing
-// instructions, of entities and notations, and the short texts and values
-// it keeps among them. The cap's edge is exact.
+// instructions, of entities and notations, of namespaces, and the short
+// texts and values it keeps among them. The cap's edge is exact.
 TEST(XmlExpansionTest, EveryNameTheParseKeepsCountsAgainstTheCap)
 {
     for (const NamesShape& shape : namesShapes()) {
