@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -63,6 +64,50 @@ inline std::string defaultsOfOwnElements(std::size_t scale)
          + repeated("<e/>", 4000 * scale) + std::string((std::size_t{4} << 20) * scale, 't') + "</r>";
 }
 
+// 200,000 processing instructions of distinct targets (2.5 MB).
+inline std::string processingInstructions(std::size_t scale)
+{
+    return "<r>" + numbered("<?t", " x?>", 200000 * scale) + "</r>";
+}
+
+// 200,000 element declarations (4.5 MB).
+inline std::string elementDeclarations(std::size_t scale)
+{
+    return "<!DOCTYPE r [" + numbered("<!ELEMENT e", " ANY>", 200000 * scale) + "]><r/>";
+}
+
+// 200,000 elements each holding a text of three characters, a different
+// one each up to 681,472 of them (2.0 MB).
+inline std::string shortTexts(std::size_t scale)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%()*+,-./:;=?@[]^_`{|}~";
+    const std::size_t base = letters.size();
+    std::string out = "<r>";
+    for (std::size_t i = 0; i < 200000 * scale; ++i)
+        out += std::string("<a>") + letters[i % base] + letters[i / base % base] + letters[i / base / base % base]
+             + "</a>";
+    return out + "</r>";
+}
+
+// 200,000 runs of white space between elements, each of twenty spaces and
+// tabs in a pattern of its own, after a text that keeps them (5.2 MB).
+inline std::string runsOfWhiteSpace(std::size_t scale)
+{
+    std::string out = "<r>x<a/>";
+    for (std::size_t run = 0; run < 200000 * scale; ++run) {
+        for (std::size_t bit = 0; bit < 20; ++bit)
+            out += (run >> bit) & 1 ? '\t' : ' ';
+        out += "<a/>";
+    }
+    return out + "</r>";
+}
+
+// 200,000 elements each declaring a namespace of its own (4.8 MB).
+inline std::string namespaceNames(std::size_t scale)
+{
+    return "<r>" + numbered("<a xmlns:p=\"urn:", "\"/>", 200000 * scale) + "</r>";
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(std::size_t)> make;
@@ -74,7 +119,20 @@ inline const Shape kShapes[] = {
     {"names in an entity", namesInAnEntity},
     {"attributes in an entity", attributesInAnEntity},
     {"defaults of own elements", defaultsOfOwnElements},
+    {"processing instructions", processingInstructions},
+    {"element declarations", elementDeclarations},
+    {"short texts", shortTexts},
+    {"runs of white space", runsOfWhiteSpace},
+    {"names of namespaces", namespaceNames},
 };
+
+// A folder of this process's own under the temporary one, made if missing.
+inline std::filesystem::path scratchFolder(const std::string& stem)
+{
+    const auto path = std::filesystem::temp_directory_path() / (stem + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+}
 
 inline void writeFile(const std::string& path, const std::string& bytes)
 {

@@ -15,17 +15,12 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 std::filesystem::path folder()
 {
-    static const std::filesystem::path path = [] {
-        const auto made = std::filesystem::temp_directory_path() / ("kvzoutsidexml" + std::to_string(getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
+    static const std::filesystem::path path = outsidexml::scratchFolder("kvzoutsidexml");
     return path;
 }
 

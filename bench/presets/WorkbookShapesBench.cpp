@@ -100,6 +100,10 @@ bool makeXlsx(const std::string& shape, std::size_t scale, const std::string& na
         return writeXlsx(name, workbook({kOneCell}, outsidexml::attributesInAnEntity(scale)));
     if (shape == "shared strings: defaults of own elements")
         return writeXlsx(name, workbook({kOneCell}, outsidexml::defaultsOfOwnElements(scale)));
+    if (shape == "shared strings: processing instructions")
+        return writeXlsx(name, workbook({kOneCell}, outsidexml::processingInstructions(scale)));
+    if (shape == "shared strings: element declarations")
+        return writeXlsx(name, workbook({kOneCell}, outsidexml::elementDeclarations(scale)));
     if (shape == "a long shared string in many sheets") {
         const std::string cells = sheetOf("<row r=\"1\">" + outsidexml::repeated("<c t=\"s\"><v>0</v></c>", 4)
                                           + "</row>");
@@ -164,7 +168,8 @@ void BM_Workbook(benchmark::State& state, const std::string& shape, std::size_t 
 const bool g_registered = [] {
     for (const char* shape : {"sheet: namespaces in scope", "sheet: ordinary namespaces",
                               "shared strings: names in an entity", "shared strings: attributes in an entity",
-                              "shared strings: defaults of own elements", "a long shared string in many sheets",
+                              "shared strings: defaults of own elements", "shared strings: processing instructions",
+                              "shared strings: element declarations", "a long shared string in many sheets",
                               "a far cell in many sheets", "sparse: a title and a far note on sheets",
                               "sparse: a title and a note on many sheets"})
         for (const std::size_t scale : {1, 4})

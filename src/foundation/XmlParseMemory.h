@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/XmlBlockTable.h"
-#include "foundation/kvzXMLParseBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,24 +22,31 @@ public:
     XmlParseMemory(const XmlParseMemory&) = delete;
     XmlParseMemory& operator=(const XmlParseMemory&) = delete;
 
-    bool exceeded() const { return m_tally.exceeded(); }
+    bool exceeded() const { return m_exceeded; }
     // Why the document is refused, once exceeded.
-    std::wstring refusal() const { return kvzxml::parseMemoryRefusal(m_tally.budget()); }
+    std::wstring refusal() const;
 
-    // The allocator's side. reserve counts bytes against the budget (false
-    // when they would pass it) and cancel takes them back; keep records a
-    // block for the bytes reserved for it; release gives back the bytes of
-    // a block this scope, or a scope this one lies within, kept (and says
-    // which scope and how many), and restore keeps such a block again.
-    // Blocks are named by their addresses, which outlive them.
+private:
+    // The allocator's side, in the source beside it. reserve counts bytes
+    // against the budget (false when they would pass it) and cancel takes
+    // them back; keep records a block reserved for, counted as the
+    // allocator says its size is (the table's record with it); release
+    // gives back the bytes of a block this scope, or a scope this one lies
+    // within, kept (and says which scope and how many), and restore keeps
+    // such a block again. Blocks are named by their addresses, which
+    // outlive them.
+    friend struct XmlParseMemoryHooks;
     bool reserve(std::size_t bytes);
     void cancel(std::size_t bytes);
-    void keep(std::uintptr_t block, std::size_t bytes);
+    void keep(std::uintptr_t block, std::size_t reserved);
     std::size_t release(std::uintptr_t block, XmlParseMemory** owner = nullptr);
     void restore(std::uintptr_t block, std::size_t counted);
 
-private:
-    kvzxml::ParseMemoryTally m_tally;
+    // Counted on the scope's own thread only, with no atomic step: the
+    // allocator's every call passes here.
+    const std::size_t m_budget;
+    std::size_t m_used = 0;
+    bool m_exceeded = false;
     XmlBlockTable m_blocks;
     XmlParseMemory* m_outer;
 };

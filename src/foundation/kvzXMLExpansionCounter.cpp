@@ -8,6 +8,7 @@
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+#include <xercesc/validators/common/ContentSpecNode.hpp>
 
 #include <algorithm>
 
@@ -66,6 +67,36 @@ bool isSpace(char16_t c)
 bool startsName(char16_t c)
 {
     return !isSpace(c) && c != u'/' && c != u'!' && c != u'?' && c != u'>' && c != u'<' && c != u'=' && c != u'&';
+}
+
+// Beside names, libxml2 keeps in its table of names the texts it takes for
+// short: a text or attribute value of at most kShortText bytes (as UTF-8),
+// and a text before a tag of white space only, shorter than kShortSpace.
+constexpr std::size_t kShortText = 3;
+constexpr std::size_t kShortSpace = 60;
+
+bool isKeptText(std::u16string_view text, bool spaceToo)
+{
+    if (text.empty())
+        return false;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size() && bytes <= kShortText; ++i) {
+        const char16_t c = text[i];
+        // A pair of surrogates is four bytes, counted at the first.
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c < 0xDC00 ? 4 : c >= 0xDC00 && c < 0xE000 ? 0 : 3;
+    }
+    if (bytes <= kShortText)
+        return true;
+    return spaceToo && text.size() < kShortSpace && std::all_of(text.begin(), text.end(), isSpace);
+}
+
+// The target of the processing instruction whose name starts at text[at].
+std::u16string_view targetInEntity(std::u16string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && !isSpace(text[end]) && text[end] != u'?')
+        ++end;
+    return text.substr(at, end - at);
 }
 
 // The end of the name that starts at text[at].
@@ -127,14 +158,44 @@ void ExpansionCounter::addLookups(std::size_t names, std::size_t inScope)
             L"its elements' names are looked up among more than %zu namespace declarations", kWorkFactor * m_limit)};
 }
 
-void ExpansionCounter::addName(std::u16string_view name, bool element)
+// Every name the parse proper keeps in its table of names.
+void ExpansionCounter::addName(std::u16string_view name, NameOf kind)
 {
-    Names& names = element ? m_elementNames : m_attributeNames;
+    Names& names = kind == NameOf::Element     ? m_elementNames
+                 : kind == NameOf::Attribute ? m_attributeNames
+                                             : m_otherNames;
     if (names.find(name) == names.end())
         names.emplace(name);
-    if (m_elementNames.size() + m_attributeNames.size() > kMaxDistinctNames)
-        throw ExpansionRefused{platform::wformat(L"it names more than %zu distinct elements and attributes",
+    if (m_elementNames.size() + m_attributeNames.size() + m_otherNames.size() > kMaxDistinctNames)
+        throw ExpansionRefused{platform::wformat(L"it uses more than %zu distinct names (of elements, attributes, "
+                                                 L"processing instructions, entities, notations and namespaces) and "
+                                                 L"short texts",
                                                  kMaxDistinctNames)};
+}
+
+// A text or attribute value that libxml2 keeps in its table of names (as
+// it does every namespace's name).
+void ExpansionCounter::addText(std::u16string_view text, bool spaceToo)
+{
+    if (isKeptText(text, spaceToo))
+        addName(text, NameOf::Other);
+}
+
+// The elements a declaration's content model names: a tree of choices and
+// sequences as deep as the model is long, walked without recursion.
+void ExpansionCounter::addContentNames(const DTDElementDecl& decl)
+{
+    std::vector<const ContentSpecNode*> open{decl.getContentSpec()};
+    while (!open.empty()) {
+        const ContentSpecNode* node = open.back();
+        open.pop_back();
+        if (!node)
+            continue;
+        if (node->getType() == ContentSpecNode::Leaf && node->getElement() && node->getElement()->getRawName())
+            addName(node->getElement()->getRawName(), NameOf::Element);
+        open.push_back(node->getFirst());
+        open.push_back(node->getSecond());
+    }
 }
 
 void ExpansionCounter::addExpansions(std::size_t expansions)
@@ -176,6 +237,8 @@ void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl
     add(length(decl.getName()) + decl.getValueLen() + length(decl.getSystemId()) + length(decl.getPublicId()));
     if (isIgnored)
         return;
+    if (decl.getName())
+        addName(decl.getName(), NameOf::Other);
     if (isPEDecl) {
         if (!decl.isExternal() && decl.getValue()) {
             const std::u16string marked = std::u16string(decl.getValue(), decl.getValueLen()) + u"<!--"
@@ -204,6 +267,10 @@ void ExpansionCounter::entityDecl(const DTDEntityDecl& decl, const bool isPEDecl
 void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& def, const bool)
 {
     add(length(def.getFullName()));
+    if (element.getFullName())
+        addName(element.getFullName(), NameOf::Element);
+    if (def.getFullName())
+        addName(def.getFullName(), NameOf::Attribute);
     Defaults& defaults = m_elements[std::u16string(element.getFullName())];
     if (m_elements.size() > kMaxDeclaredNames)
         throw ExpansionRefused{
@@ -224,6 +291,8 @@ void ExpansionCounter::attDef(const DTDElementDecl& element, const DTDAttDef& de
     defaults.byName.emplace(name, taken);
     defaults.total = sum(defaults.total, taken);
     defaults.namespaces += declaresNamespace(name) ? 1 : 0;
+    if (declaresNamespace(name))
+        addName(def.getValue(), NameOf::Other);
 }
 
 void ExpansionCounter::endAttList(const DTDElementDecl& element)
@@ -238,6 +307,9 @@ void ExpansionCounter::endAttList(const DTDElementDecl& element)
 void ExpansionCounter::elementDecl(const DTDElementDecl& decl, const bool)
 {
     add(length(decl.getFullName()));
+    if (decl.getFullName())
+        addName(decl.getFullName(), NameOf::Element);
+    addContentNames(decl);
 }
 
 void ExpansionCounter::doctypeComment(const XMLCh* const comment)
@@ -252,6 +324,8 @@ void ExpansionCounter::doctypeComment(const XMLCh* const comment)
 void ExpansionCounter::doctypePI(const XMLCh* const target, const XMLCh* const data)
 {
     add(length(target) + length(data));
+    if (target)
+        addName(target, NameOf::Other);
 }
 
 void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t size)
@@ -259,11 +333,13 @@ void ExpansionCounter::doctypeWhitespace(const XMLCh* const, const XMLSize_t siz
     add(size);
 }
 
-void ExpansionCounter::notationDecl(const XMLNotationDecl&, const bool)
+void ExpansionCounter::notationDecl(const XMLNotationDecl& decl, const bool)
 {
     if (++m_notations > kMaxDeclaredNames)
         throw ExpansionRefused{platform::wformat(L"it declares more than %zu notations", kMaxDeclaredNames)};
     add(1);
+    if (decl.getName())
+        addName(decl.getName(), NameOf::Other);
 }
 
 void ExpansionCounter::contentStarts()
@@ -287,17 +363,27 @@ void ExpansionCounter::startElement(const XMLElementDecl& decl, const unsigned i
             platform::wformat(L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
     add(length(decl.getFullName()));
     if (decl.getFullName())
-        addName(decl.getFullName(), true);
+        addName(decl.getFullName(), NameOf::Element);
     std::size_t declarations = 0;
     for (XMLSize_t i = 0; i < count; ++i) {
         const XMLAttr* attribute = attributes.elementAt(i);
         if (const XMLCh* name = attribute->getQName()) {
-            addName(name, false);
+            addName(name, NameOf::Attribute);
             declarations += declaresNamespace(name) ? 1 : 0;
         }
         add(length(attribute->getQName()));
         // A default's entities were expanded once, where it was declared.
+        const std::size_t expands = m_values.size();
         add(measureValue(attribute->getValue(), length(attribute->getValue()), attribute->getSpecified()));
+        // libxml2 keeps a value written out, not one made of entities' texts.
+        const std::u16string_view value(attribute->getValue() ? attribute->getValue() : u"");
+        if (attribute->getSpecified() && std::none_of(value.begin(), value.end(), [&](char16_t c) {
+                return c >= kFirstStandIn && static_cast<std::size_t>(c - kFirstStandIn) < expands;
+            }))
+            addText(value, false);
+        // So are the namespaces declared, by name.
+        if (attribute->getQName() && declaresNamespace(attribute->getQName()))
+            addName(value, NameOf::Other);
         // A default makes its two nodes however short it is.
         if (!attribute->getSpecified())
             add(2 * kDefaultNodeCharacters);
@@ -341,17 +427,21 @@ void ExpansionCounter::endEntityReference(const XMLEntityDecl&)
         --m_depth;
 }
 
-void ExpansionCounter::docCharacters(const XMLCh* const, const XMLSize_t size, const bool)
+void ExpansionCounter::docCharacters(const XMLCh* const chars, const XMLSize_t size, const bool)
 {
     // Inside a reference the text is its stand-in, counted at its start.
-    if (m_depth == 0)
-        add(size);
+    if (m_depth != 0)
+        return;
+    add(size);
+    addText(std::u16string_view(chars, size), true);
 }
 
-void ExpansionCounter::ignorableWhitespace(const XMLCh* const, const XMLSize_t size, const bool)
+void ExpansionCounter::ignorableWhitespace(const XMLCh* const chars, const XMLSize_t size, const bool)
 {
-    if (m_depth == 0)
-        add(size);
+    if (m_depth != 0)
+        return;
+    add(size);
+    addText(std::u16string_view(chars, size), true);
 }
 
 void ExpansionCounter::docComment(const XMLCh* const comment)
@@ -362,6 +452,8 @@ void ExpansionCounter::docComment(const XMLCh* const comment)
 void ExpansionCounter::docPI(const XMLCh* const target, const XMLCh* const data)
 {
     add(length(target) + length(data));
+    if (target)
+        addName(target, NameOf::Other);
 }
 
 // An attribute value or default as the scan delivers it: each stand-in
@@ -422,19 +514,30 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
 {
     const std::size_t end = nameEnd(text, tag + 1);
     const std::u16string_view element = text.substr(tag + 1, end - tag - 1);
-    addName(element, true);
+    addName(element, NameOf::Element);
     const auto found = m_elements.find(std::u16string(element));
     const Defaults* defaults = found == m_elements.end() ? nullptr : &found->second;
     std::size_t taken = defaults ? defaults->total : 0;
     std::size_t attributes = 0;
     std::size_t declarations = 0;
     char16_t quote = 0;
+    std::size_t value = 0;
+    bool declaring = false;
     for (std::size_t at = end; at < text.size(); ++at) {
         const char16_t c = text[at];
         if (quote) {
-            quote = c == quote ? 0 : quote;
+            if (c == quote) {
+                const std::u16string_view written = text.substr(value, at - value);
+                if (declaring)
+                    addName(written, NameOf::Other);
+                else if (written.find(u'&') == written.npos)
+                    addText(written, false);
+                quote = 0;
+                declaring = false;
+            }
         } else if (c == u'"' || c == u'\'') {
             quote = c;
+            value = at + 1;
         } else if (c == u'>') {
             break;
         } else if (startsName(c)) {
@@ -443,8 +546,9 @@ std::size_t ExpansionCounter::tagInEntity(std::u16string_view text, std::size_t 
             if (++attributes > kMaxAttributesOfElement)
                 throw ExpansionRefused{platform::wformat(
                     L"an element of it is written with more than %zu attributes", kMaxAttributesOfElement)};
-            addName(attribute, false);
-            declarations += declaresNamespace(attribute) ? 1 : 0;
+            addName(attribute, NameOf::Attribute);
+            declaring = declaresNamespace(attribute);
+            declarations += declaring ? 1 : 0;
             if (defaults) {
                 const auto given = defaults->byName.find(std::u16string(attribute));
                 if (given != defaults->byName.end())
@@ -501,10 +605,14 @@ ExpansionCounter::Expansion ExpansionCounter::expansion(std::size_t entity)
                 continue;
             }
             if (text[mark] == u'<') {
+                if (m_content && mark + 1 < text.size() && text[mark + 1] != u'!')
+                    addText(text.substr(step.at, mark - step.at), true);
                 count(mark + 1 - step.at);
                 step.at = mark + 1;
                 if (m_content && mark + 1 < text.size() && startsName(text[mark + 1]))
                     count(tagInEntity(text, mark, step.total));
+                else if (m_content && mark + 1 < text.size() && text[mark + 1] == u'?')
+                    addName(targetInEntity(text, mark + 2), NameOf::Other);
                 continue;
             }
             count(mark - step.at);

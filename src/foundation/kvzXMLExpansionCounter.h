@@ -13,22 +13,23 @@
 
 namespace kvzxml {
 
-// A SAX read of a document in which every declared general entity stands
-// for one private-use character (or for nothing, when the read only looks
-// for the document's own private-use characters), adding up what the parse
+// A SAX read of a document in which every declared general entity stands for
+// one private-use character (or for nothing, when the read only looks for
+// the document's own private-use characters), adding up what the parse
 // proper would build: text, attribute values, attribute defaults where
 // declared, cloned at the end of each ATTLIST and taken by every element
 // (those written inside entities included) and counted by the nodes they
 // make, declarations, comments, and every expansion of every entity
-// (parameter entities' too); and the names the parse proper keeps in
-// tables: distinct names of elements and attributes, notations, elements
+// (parameter entities' too); and the names the parse proper keeps in tables:
+// distinct names (of elements and attributes, declared or written,
+// processing instructions' targets, entities, notations and namespaces, and
+// the short texts and values libxml2 keeps among them), notations, elements
 // given attribute lists, the attributes of one start tag (those written
 // inside entities too); and the namespace declarations in scope that the
 // parse proper searches for each prefix of every element and attribute,
-// innermost first, and for a prefix declared nowhere through all of them.
-// A reference
-// to an entity from its own text, or to one never declared, is refused at
-// once, as the parse proper refuses it. Past a bound it throws
+// innermost first, and for a prefix declared nowhere through all of them. A
+// reference to an entity from its own text, or to one never declared, is
+// refused at once, as the parse proper refuses it. Past a bound it throws
 // ExpansionRefused.
 class ExpansionCounter : public xercesc::SAXParser {
 public:
@@ -108,7 +109,10 @@ private:
     std::size_t measureValue(const XMLCh* text, std::size_t size, bool expands);
     Expansion expansion(std::size_t entity);
     std::size_t tagInEntity(std::u16string_view text, std::size_t tag, Expansion& total);
-    void addName(std::u16string_view name, bool element);
+    enum class NameOf { Element, Attribute, Other };
+    void addName(std::u16string_view name, NameOf kind);
+    void addContentNames(const xercesc::DTDElementDecl& decl);
+    void addText(std::u16string_view text, bool spaceToo);
     void addLookups(std::size_t names, std::size_t inScope);
     void contentStarts();
     std::size_t entityNamed(const XMLCh* name) const;
@@ -139,8 +143,11 @@ private:
         std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
     };
     using Names = std::unordered_set<std::u16string, NameHash, std::equal_to<>>;
+    // Kept apart: xerces keeps a declaration for each name of an element,
+    // whatever else shares its spelling.
     Names m_elementNames;
     Names m_attributeNames;
+    Names m_otherNames;
     std::unordered_map<std::u16string, std::size_t> m_index;
     // General entities whose text is not measured: external or unparsed.
     std::unordered_map<std::u16string, bool> m_unmeasured;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -246,18 +247,127 @@ TEST(XmlExpansionTest, NamespaceDeclarationsInScopeAreCountedForEveryName)
     }
 }
 
-// Names written inside an entity are the parse's as much as those written
-// outside: with r, the cap on distinct names holds for both together.
-TEST(XmlExpansionTest, NamesInsideAnEntityCountWithThoseOutside)
+namespace {
+
+const std::wstring kNamesRefusal = L"it uses more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
+                                 + L" distinct names (of elements, attributes, processing instructions, entities,"
+                                   L" notations and namespaces) and short texts";
+
+// Documents of each shape holding n distinct names that the parse keeps in
+// its table of names, r (the root) and e (an entity) among them.
+struct NamesShape {
+    const char* name;
+    std::function<std::string(std::size_t n)> make;
+};
+
+std::vector<NamesShape> namesShapes()
 {
-    auto names = [](std::size_t inside, std::size_t outside) {
-        return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", inside)) + "]><r>&e;"
-             + numbered("<o", "/>", outside) + "</r>";
+    auto instructions = [](const std::string& target, std::size_t count) {
+        return numbered("<?" + target, "?>", count);
     };
-    const std::wstring refusal = L"it names more than " + std::to_wstring(kvzxml::kMaxDistinctNames)
-                               + L" distinct elements and attributes";
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames - 1, 0)), L"");
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames, 0)), refusal);
-    EXPECT_EQ(kvzxml::expansionRefusal(names(kvzxml::kMaxDistinctNames / 2, kvzxml::kMaxDistinctNames / 2)), refusal);
+    // count texts of three letters each (from the first-th on), between
+    // before and after.
+    auto shortTexts = [](const std::string& before, const std::string& after, std::size_t first, std::size_t count) {
+        const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        const std::size_t base = letters.size();
+        std::string out;
+        for (std::size_t i = first; i < first + count; ++i)
+            out += before + letters[i % base] + letters[i / base % base] + letters[i / base / base % base] + after;
+        return out;
+    };
+    // Lists of attributes declared, each its element's name and up to 199
+    // attributes', count names in all.
+    auto attributeLists = [](std::size_t count) {
+        std::string lists;
+        for (std::size_t left = count, list = 0; left > 0; ++list) {
+            const std::size_t names = std::min<std::size_t>(left, 200);
+            lists += "<!ATTLIST x" + std::to_string(list)
+                   + numbered(" a" + std::to_string(list) + "_", " CDATA #IMPLIED", names - 1) + ">";
+            left -= names;
+        }
+        return lists;
+    };
+    return {
+        {"elements inside an entity and outside it",
+         [](std::size_t n) {
+             const std::size_t inside = (n - 2) / 2;
+             return "<!DOCTYPE r [" + entity("e", numbered("<e", "/>", inside)) + "]><r>&e;"
+                  + numbered("<o", "/>", n - 2 - inside) + "</r>";
+         }},
+        {"processing instructions in the document type, the content and an entity",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 2) / 3;
+             return "<!DOCTYPE r [" + entity("e", instructions("e", third)) + instructions("d", third) + "]><r>&e;"
+                  + instructions("c", n - 2 - 2 * third) + "</r>";
+         }},
+        {"declared elements, those their contents name, and declared attributes",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 2) / 3;
+             return "<!DOCTYPE r [" + numbered("<!ELEMENT d", " EMPTY>", third) + "<!ELEMENT c ("
+                  + numbered("m", "|", third - 1) + "m)>" + attributeLists(n - 2 - 2 * third) + "]><r/>";
+         }},
+        {"entities, notations and namespaces",
+         [](std::size_t n) {
+             return "<!DOCTYPE r [" + numbered("<!ENTITY n", " ''>", 1000)
+                  + numbered("<!NOTATION m", " SYSTEM 'u'>", 1000) + "]><r>"
+                  + numbered("<a xmlns:p='u", "'/>", n - 2003) + "</r>";
+         }},
+        {"short texts, short values and runs of white space",
+         [=](std::size_t n) {
+             const std::size_t third = (n - 4) / 3;
+             // x is a short text of its own.
+             std::string out = "<r>x<a/>";
+             for (std::size_t run = 0; run < third; ++run) {
+                 for (std::size_t bit = 0; bit < 17; ++bit)
+                     out += (run >> bit) & 1 ? '\t' : ' ';
+                 out += "<a/>";
+             }
+             return out + shortTexts("<a>", "</a>", 0, third) + shortTexts("<a v='", "'/>", third, n - 4 - 2 * third)
+                  + "</r>";
+         }},
+    };
+}
+
+} // namespace
+
+// Every name the parse keeps in its table of names counts against the cap
+// on distinct names, with the others: those of elements and attributes,
+// written (inside an entity or outside) or declared, of processing
+// instructions, of entities and notations, of namespaces, and the short
+// texts and values it keeps among them. The cap's edge is exact.
+TEST(XmlExpansionTest, EveryNameTheParseKeepsCountsAgainstTheCap)
+{
+    for (const NamesShape& shape : namesShapes()) {
+        SCOPED_TRACE(shape.name);
+        EXPECT_EQ(kvzxml::expansionRefusal(shape.make(kvzxml::kMaxDistinctNames)), L"");
+        EXPECT_EQ(kvzxml::expansionRefusal(shape.make(kvzxml::kMaxDistinctNames + 1)), kNamesRefusal);
+    }
+}
+
+// Every reader refuses a document past the cap with why: a file opened,
+// checked, loaded, or loaded by a stylesheet's document().
+TEST(XmlExpansionTest, DocumentsPastTheCapOnNamesAreRefusedByEveryReader)
+{
+    XmlTempDir dir;
+    const std::wstring source = dir.file("source.xml");
+    writeBytes(source, "<s/>");
+    const std::wstring sheet = dir.file("sheet.xsl");
+    writeBytes(sheet, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                      "<xsl:template match=\"/\"><n><xsl:value-of select=\"count(document('names.xml')//*)\"/></n>"
+                      "</xsl:template></xsl:stylesheet>");
+    // r and the processing instructions' targets.
+    const std::wstring path = dir.file("names.xml");
+    writeBytes(path, "<r>" + numbered("<?t", "?>", kvzxml::kMaxDistinctNames) + "</r>");
+    kvzXMLFile file;
+    CEntity entity;
+    capturedStdout([&] {
+        EXPECT_FALSE(file.open(path, false));
+        EXPECT_FALSE(file.checkDocument(path));
+        EXPECT_EQ(entity.Load(path.c_str(), 0), 0);
+    });
+    EXPECT_EQ(file.openError(), L"refused: " + kNamesRefusal);
+    const CEntity result = CEntity::Transform(source.c_str(), sheet.c_str());
+    ASSERT_EQ(result.IsValid(), 1);
+    EXPECT_EQ(result.GetText(), L"0");
 }
 

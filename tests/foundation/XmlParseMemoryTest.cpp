@@ -1,6 +1,7 @@
 #include "XmlEntityText.h"
 #include "XmlTestFiles.h"
 
+#include "foundation/XmlBlockTable.h"
 #include "foundation/XmlEntityDoc.h"
 #include "foundation/XmlParseMemory.h"
 #include "foundation/kvzXMLExpansion.h"
@@ -131,4 +132,71 @@ TEST(XmlParseMemoryTest, BlocksFreedInAScopeCountOnlyWhenItAllocatedThem)
     xmlFree(grown);
     for (void* block : taken)
         xmlFree(block);
+}
+
+// A scope within another gives back to the outer one what it frees or moves
+// of the outer one's blocks; what it allocated itself, freed once it has
+// ended, gives the outer one nothing.
+TEST(XmlParseMemoryTest, BlocksOfAnOuterScopeComeBackToItFromWithin)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    XmlParseMemory outer(0);
+    std::vector<void*> taken;
+    while (void* block = xmlMalloc(kBlock)) {
+        taken.push_back(block);
+        ASSERT_LE(taken.size(), kvzxml::kParseMemoryFloor / kBlock);
+    }
+    ASSERT_GE(taken.size(), 2u);
+    void* own = nullptr;
+    {
+        XmlParseMemory inner(0);
+        xmlFree(taken.back());
+        taken.pop_back();
+        taken.back() = xmlRealloc(taken.back(), 2 * kBlock);
+        ASSERT_NE(taken.back(), nullptr);
+        own = xmlMalloc(kBlock);
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(inner.exceeded());
+    }
+    xmlFree(own);
+    for (int room = 0; room < 2; ++room) {
+        taken.push_back(xmlMalloc(kBlock));
+        EXPECT_NE(taken.back(), nullptr) << room;
+    }
+    EXPECT_EQ(xmlMalloc(kBlock), nullptr);
+    for (void* block : taken)
+        xmlFree(block);
+}
+
+// The table of a scope's blocks holds each address once, wherever it lies,
+// and says which it does not hold.
+TEST(XmlParseMemoryTest, TheBlockTableHoldsEachAddressOnce)
+{
+    constexpr std::uintptr_t kGigabyte = std::uintptr_t{1} << 30;
+    struct Case {
+        const char* name;
+        std::vector<std::uintptr_t> blocks;
+        std::size_t held;
+    };
+    const Case cases[] = {
+        {"side by side", {0x10000, 0x10010, 0x10020, 0x10030}, 4},
+        {"a gigabyte and more apart", {0x10000, 0x10000 + kGigabyte, 0x7ff000000000, 0x10000 + 64 * kGigabyte}, 4},
+        {"one given twice", {0x10000, 0x10000, 0x10010}, 2},
+        {"off the places blocks start on", {0x10008, 0x10001}, 0},
+        {"past the address space", {std::uintptr_t{1} << 48, UINTPTR_MAX & ~std::uintptr_t{15}}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        XmlBlockTable table;
+        for (const std::uintptr_t block : test.blocks)
+            table.insert(block);
+        EXPECT_EQ(table.size(), test.held);
+        EXPECT_FALSE(table.erase(0x20000));
+        std::size_t erased = 0;
+        for (const std::uintptr_t block : test.blocks)
+            erased += table.erase(block) ? 1 : 0;
+        EXPECT_EQ(erased, test.held);
+        EXPECT_EQ(table.size(), 0u);
+        EXPECT_FALSE(table.erase(test.blocks.front()));
+    }
 }

@@ -138,16 +138,17 @@ TEST(DamagedWorkbookTest, PlacesFollowTheCellsHeld)
 // A workbook's members are held to what the XML classes hold every file to:
 // a shared string of one entity of 64k referenced 999 times (65 million
 // characters once read) is refused at once, naming the member; the same
-// entity referenced a few times reads whole.
+// entity referenced a few times reads whole. So is a member naming more
+// processing instructions' targets than any file may hold distinct names.
 TEST(DamagedWorkbookTest, SharedStringsExpandingPastTheBoundAreRefused)
 {
     ScratchFolder folder;
-    auto write = [&](const std::string& name, int references) {
+    // strings: the Python expression of the shared strings' text.
+    auto write = [&](const std::string& name, const std::string& strings) {
         runPython(folder, R"(
 import sys, zipfile
 root = sys.argv[1]
-strings = '<!DOCTYPE sst [<!ENTITY e "' + 'x' * 65536 + '">]><sst><si><t>' + '&e;' * )" + std::to_string(references)
-                              + R"( + '</t></si></sst>'
+strings = )" + strings + R"(
 with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="Main" id="rId1"/></sheets></workbook>')
     z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>')
@@ -155,8 +156,13 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/worksheets/s.xml', '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>')
 )");
     };
-    write("long.xlsx", 999);
-    write("short.xlsx", 3);
+    auto expanding = [](int references) {
+        return "'<!DOCTYPE sst [<!ENTITY e \"' + 'x' * 65536 + '\">]><sst><si><t>' + '&e;' * " + std::to_string(references)
+             + " + '</t></si></sst>'";
+    };
+    write("long.xlsx", expanding(999));
+    write("short.xlsx", expanding(3));
+    write("names.xlsx", "'<sst>' + ''.join('<?t%d?>' % i for i in range(100000)) + '<si><t>x</t></si></sst>'");
     std::vector<Workbook::Sheet> sheets;
     std::wstring error;
     // The work is bounded in this thread's processor time, which a busy
@@ -173,6 +179,13 @@ with zipfile.ZipFile(root + '/)" + name + R"(', 'w', zipfile.ZIP_DEFLATED) as z:
     ASSERT_TRUE(Workbook::read(folder.wide(L"/short.xlsx"), sheets, error)) << platform::toUtf8(error);
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].rows[0][0], std::wstring(3 * 65536, L'x'));
+
+    sheets.clear();
+    error.clear();
+    EXPECT_FALSE(Workbook::read(folder.wide(L"/names.xlsx"), sheets, error));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_NE(error.find(L"xl/sharedStrings.xml is refused: it uses more than 100000 distinct names"), std::wstring::npos)
+        << platform::toUtf8(error);
 }
 
 // Every cell taking a shared string holds a copy of its own: a long string

@@ -39,9 +39,10 @@ TEST(XmlQueryTest, FilesExpandingPastTheBoundAreNotOpened)
     EXPECT_EQ(plain.Text("string(/r/name)").value_or(QString()).trimmed(), "B");
 }
 
-// The shapes whose cost lies in declarations and references rather than in
-// characters are refused here as by every reader: references to a parameter
-// entity past the expansions, an entity naming itself.
+// The shapes whose cost lies in declarations, references and names rather
+// than in characters are refused here as by every reader: references to a
+// parameter entity past the expansions, an entity naming itself, more
+// processing instructions' targets than any file may hold distinct names.
 TEST(XmlQueryTest, FilesOfCostlyShapesAreNotOpened)
 {
     ScratchFolder folder;
@@ -57,4 +58,9 @@ TEST(XmlQueryTest, FilesOfCostlyShapesAreNotOpened)
             .string()));
     EXPECT_FALSE(itself.IsOpen());
     EXPECT_EQ(itself.Count("/r/name"), 0);
+    std::string targets;
+    for (int i = 0; i < 100000; ++i)
+        targets += "<?t" + std::to_string(i) + "?>";
+    XmlQuery names(QString::fromStdString(folder.store("names.xml", "<r>" + targets + "<name>B</name></r>").string()));
+    EXPECT_FALSE(names.IsOpen());
 }
