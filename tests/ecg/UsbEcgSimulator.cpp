@@ -107,6 +107,8 @@ std::vector<uint8_t> UsbEcgSimulator::encodeFrame(uint8_t sequence, uint16_t com
 std::vector<uint8_t> UsbEcgSimulator::plainFrame(uint16_t command, const std::vector<uint8_t>& payload)
 {
     std::vector<uint8_t> frame{kStart, 0x00, static_cast<uint8_t>(command & 0xFF), static_cast<uint8_t>(command >> 8)};
+    // Room made first: GCC 12 misreads an insertion that grows a vector of a few bytes.
+    frame.reserve(frame.size() + payload.size() + 3);
     frame.insert(frame.end(), payload.begin(), payload.end());
     const uint16_t sum = crc(frame.data() + 1, frame.size() - 1);
     frame.push_back(static_cast<uint8_t>(sum & 0xFF));

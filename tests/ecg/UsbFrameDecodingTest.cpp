@@ -35,6 +35,8 @@ std::vector<uint8_t> infoFrame(uint8_t version)
 std::vector<uint8_t> waveform(const std::vector<uint8_t>& sampleBytes, uint8_t electrodes = 0x07, uint8_t flags = 0x80)
 {
     std::vector<uint8_t> payload{0, 0, 66, electrodes, flags};
+    // Room made first: GCC 12 misreads an insertion that grows a vector of a few bytes.
+    payload.reserve(payload.size() + sampleBytes.size() + 4);
     payload.insert(payload.end(), sampleBytes.begin(), sampleBytes.end());
     payload.insert(payload.end(), 4, 0);
     return payload;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -407,8 +408,13 @@ for index, (base, record, rows, columns) in enumerate([)" + claims + R"(]):
 // The path of the workbook reader, which lies beside the library.
 std::string readerProgram()
 {
+    // A function's address reaches dladdr as an object's, copied bit for bit
+    // (a cast between the two kinds of pointer is only conditionally valid).
+    const auto function = &Workbook::read;
+    void* address = nullptr;
+    std::memcpy(&address, &function, sizeof address);
     Dl_info info{};
-    EXPECT_NE(dladdr(reinterpret_cast<void*>(&Workbook::read), &info), 0);
+    EXPECT_NE(dladdr(address, &info), 0);
     return (std::filesystem::path(info.dli_fname).parent_path() / "kvz-xls-reader").string();
 }
 

@@ -27,6 +27,8 @@ public:
     static std::vector<uint8_t> frame(uint8_t id, const std::vector<uint8_t>& payload, uint8_t end = 0xAA)
     {
         std::vector<uint8_t> bytes{0xB9, id, static_cast<uint8_t>(payload.size())};
+        // Room made first: GCC 12 misreads an insertion that grows a vector of a few bytes.
+        bytes.reserve(bytes.size() + payload.size() + 1);
         bytes.insert(bytes.end(), payload.begin(), payload.end());
         bytes.push_back(end);
         return bytes;
