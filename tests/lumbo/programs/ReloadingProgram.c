@@ -7,24 +7,13 @@
    stopped with the close, 5 when the library opened again was another SDK. */
 #define _POSIX_C_SOURCE 200809L
 
+#include "CountedImages.h"
 #include "lumbo/lumbo.h"
 
 #include <dlfcn.h>
-#include <stdatomic.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
-
-/* Counted on the SDK's processing thread, read on this one. */
-static atomic_int images;
-
-static void imageReady(void* user, int frameCounter, int frameExtra)
-{
-    (void)user;
-    (void)frameCounter;
-    (void)frameExtra;
-    ++images;
-}
 
 /* Whether the process maps the SDK's library. */
 static int mapped(void)
