@@ -202,7 +202,7 @@ void CountSetterCall();
     return __VA_ARGS__
 // As LUMBO_PARAM_EXPORT, for an export that sets parameters: refused in a
 // callback. A change that lays the acquisition out anew is left pending
-// (PendingResequence): the setter never waits for a restart of imaging,
+// (PendingResequence): the setter never waits for imaging to restart,
 // nor, while imaging is stopped, for a layout.
 #define LUMBO_SETTING_EXPORT(...)                                                                                      \
     const lumbo::ExportGuard lumboExportGuard(__func__, lumbo::ExportGuard::Use::Changing);                            \

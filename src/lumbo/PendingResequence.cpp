@@ -6,6 +6,7 @@
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
+#include "Presets/CModeVariableCollection.h"
 #include "lumbo/ShutdownAtExit.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "platform/ThreadCpuClocks.h"

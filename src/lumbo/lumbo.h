@@ -164,21 +164,27 @@ enum LumboParamType {
    amplifier gain ("Gain V Offset", "B Analog TGC", "B VCA Amplification")
    goes to the running board, the displays keep their layout, and pictures
    keep coming; a change that lays the acquisition out anew (depth, sector,
-   pulse rates, focus) returns at once, without waiting for imaging or for
-   a restart under way, its value read back at once, and imaging restarts
-   with the newest values 40 ms after the last such change, or 80 ms after
-   the first while they go on; while a slider moves, the SDK restarts
-   again only once the last restart has shown its first picture (or 250 ms
-   went by). While imaging is stopped such a change returns at once too
+   pulse rates, focus) returns at once, without waiting for imaging to
+   restart, its value read back at once, and imaging restarts with the
+   newest values 40 ms after the last such change, or 80 ms after the
+   first while they go on; while a slider moves, the SDK restarts again
+   only once the last restart has shown its first picture (or 250 ms went
+   by), right after a change rather than into the next one. (A restart
+   holds the SDK while it calculates and loads the new tables, a few
+   milliseconds to some tens on a busy machine: a call that comes just
+   then waits for that part; the displays' layout after it holds no
+   setter up.) While imaging is stopped such a change returns at once too
    and lays nothing out: the layout is made when imaging needs it, by
    lumboRunImage, or first thing in any other export that is neither a
    reading one (see Reading below), a parameter setter nor lumboStopImage
    (lumboInitMode, the preset loads, lumboSetDisplayDimensions,
    lumboProcessCineImage, lumboClearCine, ...). lumboRunImage makes it
    first, unless changes still come one after another (a slider: the last
-   of two or more less than 40 ms before): then it starts at once with the
-   layout made last, and the change follows as one made while imaging. lumboStopImage leaves a change
-   pending as it is: it stops imaging without restarting it first. From the
+   of two or more setter calls less than 40 ms apart and less than 40 ms
+   before): then it starts at once with the layout made last, and the
+   change follows as one made while imaging. lumboStopImage leaves a
+   change pending as it is: it stops imaging without restarting it first.
+   From the
    moment such a setter returns 1 until the first picture of the new
    layout, no picture of the settings before reaches a display callback,
    an image getter or the cine, and no frame of the layout before reaches
