@@ -280,6 +280,9 @@ void depthSlider(benchmark::State& state)
                 });
             for (int i = 0; i < kChanges; ++i) {
                 const Clock::time_point before = Clock::now();
+                // Only a picture told once the setter has returned need be
+                // of the depth it set.
+                pictures.expectedSize = 0;
                 if (!timedDepth(kDepths[i % 2], depthSetters))
                     refused = true;
                 // With several sliders the depth as set is whichever came last.

@@ -114,8 +114,12 @@ void PendingResequence::Note(const Setting* setting)
     {
         const std::lock_guard lock(m_mutex);
         if (const unsigned call = setterCalls.load(); call != m_lastCall) {
+            const Clock::time_point now = Clock::now();
+            const CVariableBase* set = setting ? setting->variable : nullptr;
+            m_sliding = set && set == m_lastCallSet && now - m_lastCallAt < std::chrono::milliseconds(kQuietMs);
             m_lastCall = call;
-            m_callBeforeAt = std::exchange(m_lastCallAt, Clock::now());
+            m_lastCallAt = now;
+            m_lastCallSet = set;
         }
     }
     if (!first && backToLaidOut()) {
@@ -274,7 +278,7 @@ bool PendingResequence::StillChanging() const
 {
     const std::lock_guard lock(m_mutex);
     const auto quiet = std::chrono::milliseconds(kQuietMs);
-    return m_pending && Clock::now() - m_lastCallAt < quiet && m_lastCallAt - m_callBeforeAt < quiet;
+    return m_pending && m_sliding && Clock::now() - m_lastCallAt < quiet;
 }
 
 void PendingResequence::ImagingStarted()

@@ -24,10 +24,9 @@ class Displays;
 // again only once the last restart has shown its first picture (or
 // kFirstPictureMs went by without one), and right after a change rather
 // than into the next one. While imaging is stopped nothing is laid out
-// until imaging needs it: lumboRunImage lays a change out first, unless
-// changes still come one after another (StillChanging), when it starts
-// with the layout as it stands and leaves the change to this thread, as
-// one made while imaging.
+// until imaging needs it: lumboRunImage lays a change out first, unless a
+// slider still moves (StillChanging), when it starts with the layout as it
+// stands and leaves the change to this thread, as one made while imaging.
 // The exports that read the layout (geometry, frames, cine, frame rate)
 // carry nothing out: they answer for the layout made last. Other exports
 // that set up or change what imaging runs carry a pending change out first
@@ -76,10 +75,10 @@ public:
     // Returns once the displays this thread lays out are done: with the SDK
     // held, before a call that reads or changes them.
     void AwaitLayout() const;
-    // Whether a change is pending and setter calls still come one after
-    // another (the last two that noted a change less than kQuietMs apart,
-    // the last less than kQuietMs ago): a slider still moves, where a
-    // single call is none however many variables it set.
+    // Whether a change is pending and a slider still moves: the last two
+    // setter calls that noted a change set the same parameter less than
+    // kQuietMs apart, the last less than kQuietMs ago. A program setting
+    // several parameters up one after the other moves no slider.
     bool StillChanging() const;
     // Imaging started: a change left pending while it was stopped is now
     // due as one made while imaging.
@@ -121,11 +120,13 @@ private:
     // Counts the changes noted and the starts of imaging: a thread that
     // found imaging stopped waits for the next.
     unsigned m_wakes = 0;
-    // The setter call that noted a change last, when, and when the one
-    // before it did; kept when a change is taken back.
+    // The setter call that noted a change last, when, the first variable it
+    // set, and whether it set the one the call before set, soon after;
+    // kept when a change is taken back.
     unsigned m_lastCall = 0;
     Clock::time_point m_lastCallAt;
-    Clock::time_point m_callBeforeAt;
+    const CVariableBase* m_lastCallSet = nullptr;
+    bool m_sliding = false;
     // Set, with the SDK held, while this thread lays the displays out.
     std::atomic<bool> m_layingOut{false};
     // The first change not carried out, or the restart before it when that

@@ -179,10 +179,10 @@ enum LumboParamType {
    reading one (see Reading below), a parameter setter nor lumboStopImage
    (lumboInitMode, the preset loads, lumboSetDisplayDimensions,
    lumboProcessCineImage, lumboClearCine, ...). lumboRunImage makes it
-   first, unless changes still come one after another (a slider: the last
-   of two or more setter calls less than 40 ms apart and less than 40 ms
-   before): then it starts at once with the layout made last, and the
-   change follows as one made while imaging. lumboStopImage leaves a
+   first, unless a slider still moves (the last two setter calls set the
+   same parameter less than 40 ms apart, the last less than 40 ms before):
+   then it starts at once with the layout made last, and the change
+   follows as one made while imaging. lumboStopImage leaves a
    change pending as it is: it stops imaging without restarting it first.
    From the
    moment such a setter returns 1 until the first picture of the new

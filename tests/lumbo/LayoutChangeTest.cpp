@@ -331,7 +331,11 @@ TEST_F(LayoutChangeTest, NoReadingExportLaysOutAPendingChange)
     EXPECT_EQ(a, kWidth);
     EXPECT_EQ(b, kHeight);
 
-    // A single change is laid out as imaging starts.
+    // Parameters set up one after the other, no slider, are laid out as
+    // imaging starts.
+    const int sampling = lumboGetParam("b-sampl freq");
+    ASSERT_EQ(lumboCycleParam("b-sampl freq", 0, 0), 1);
+    ASSERT_NE(lumboGetParam("b-sampl freq"), sampling);
     ASSERT_EQ(lumboRunImage(), 1);
     EXPECT_NE(lumboGetFrameSize(0), sizeBefore);
     EXPECT_LT(lumboGetFrameRate(), rateBefore) << "deeper lines take longer";
