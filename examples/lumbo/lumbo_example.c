@@ -4,6 +4,9 @@
    Usage: lumbo_example SETTINGS_FOLDER PICTURE.pgm
    SETTINGS_FOLDER: a copy of share/lumbo/defaults (the SDK writes user
    presets into it), holding the firmware in its firmware/ folder. */
+/* nanosleep is POSIX's, not C11's: declared under -std=c11 only when asked for. */
+#define _POSIX_C_SOURCE 200809L
+
 #include <lumbo/lumbo.h>
 
 #include <stdatomic.h>

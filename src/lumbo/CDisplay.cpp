@@ -239,7 +239,7 @@ int CDisplay::GetDisplayFrameCount()
         return 0;
     CineBlock* block = m_cineBlocks.front();
     CriticalSectionLock lock(block->GetCriticalSection());
-    return block->GetFrameCount();
+    return block->GetFrameCount() - 1;
 }
 
 int CDisplay::GetDimensions(int* width, int* height)

@@ -73,7 +73,8 @@ public:
     virtual bool ProcessNext();
     bool AdvanceFrames();
     bool ProcessCineFrame(int frame);
-    // The frames the first cine block holds; 0 without one.
+    // The number of the first cine block's newest frame: the frames it
+    // holds less one (-1 while it is empty); 0 without a cine block.
     int GetDisplayFrameCount();
     // Frames of the first block the display never showed since it was made,
     // told from the hardware counters of those it showed: those that came

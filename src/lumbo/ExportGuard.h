@@ -142,13 +142,24 @@ private:
 
 namespace lumbo {
 // Carries out a re-sequencing that parameter changes left pending, for an
-// outermost call: what the export reads or changes is laid out for the
-// parameters as they stand.
+// outermost call: what the export changes is laid out for the parameters
+// as they stand.
 void CompletePendingChanges(const ExportGuard& guard);
+// As CompletePendingChanges, unless a slider still moves: the change then
+// stays pending (lumboRunImage starts with the layout as it stands, and
+// the change follows as one made while imaging).
+void CompleteSettledChanges(const ExportGuard& guard);
 // Waits only for a layout the re-sequencing thread is doing, for an
-// outermost call that reads the displays' images: a change left pending
-// stays so, and the displays hold its old layout's images back meanwhile.
+// outermost call that reads the displays: a change left pending stays so,
+// and the displays hold its old layout's images back meanwhile.
 void AwaitPendingLayout(const ExportGuard& guard);
+// Before the guard, on a program's thread that holds none: waits for a
+// layout the re-sequencing thread is doing, holding nothing, so that a
+// setter on another thread need not wait behind a reader that waits.
+void AwaitLayoutBeforeExport();
+// A parameter setter's call holds the SDK: the changes it notes are one
+// call's, however many variables it sets.
+void CountSetterCall();
 } // namespace lumbo
 
 // The first line of every export: holds the SDK for the call, or returns
@@ -164,22 +175,37 @@ void AwaitPendingLayout(const ExportGuard& guard);
 // As LUMBO_EXPORT, for an export that starts, stops or sets up imaging:
 // refused in a callback.
 #define LUMBO_CHANGING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::CompletePendingChanges, __VA_ARGS__)
-// As LUMBO_EXPORT, for an export that only reads displays and cine rings.
-#define LUMBO_READING_EXPORT(...) LUMBO_GUARDED_EXPORT(Reading, lumbo::CompletePendingChanges, __VA_ARGS__)
-// As LUMBO_READING_EXPORT, for an export that hands out a display's image:
-// a re-sequencing left pending stays so (a program polling the picture
-// would otherwise restart imaging at every poll while a slider moves).
-#define LUMBO_IMAGE_EXPORT(...) LUMBO_GUARDED_EXPORT(Reading, lumbo::AwaitPendingLayout, __VA_ARGS__)
-// As LUMBO_EXPORT, for an export that reads parameters: a re-sequencing
-// left pending stays so.
+// As LUMBO_CHANGING_EXPORT, for the start of imaging: a change made while
+// a slider still moves is left pending, so that the start never waits for
+// a layout that the next change would undo.
+#define LUMBO_STARTING_EXPORT(...) LUMBO_GUARDED_EXPORT(Changing, lumbo::CompleteSettledChanges, __VA_ARGS__)
+// For an export that only reads displays and cine rings: they answer for
+// the layout made last, a re-sequencing left pending stays so (a program
+// polling a display's geometry or frames would otherwise restart imaging
+// at every poll while a slider moves).
+#define LUMBO_READING_EXPORT(...)                                                                                      \
+    lumbo::AwaitLayoutBeforeExport();                                                                                  \
+    LUMBO_GUARDED_EXPORT(Reading, lumbo::AwaitPendingLayout, __VA_ARGS__)
+// As LUMBO_READING_EXPORT, for an export that hands out a display's image.
+#define LUMBO_IMAGE_EXPORT(...) LUMBO_READING_EXPORT(__VA_ARGS__)
+// As LUMBO_CHANGING_EXPORT, for the stop of imaging: a change left pending
+// stays so (it would restart imaging only to stop it), to be laid out when
+// imaging next needs it.
+#define LUMBO_STOPPING_EXPORT(...)                                                                                     \
+    lumbo::AwaitLayoutBeforeExport();                                                                                  \
+    LUMBO_GUARDED_EXPORT(Changing, lumbo::AwaitPendingLayout, __VA_ARGS__)
+// As LUMBO_EXPORT, for an export that reads parameters, probes, presets or
+// the sequencer's figures: a re-sequencing left pending stays so.
 #define LUMBO_PARAM_EXPORT(...)                                                                                        \
     const lumbo::ExportGuard lumboExportGuard(__func__);                                                               \
     if (!lumboExportGuard.Held())                                                                                      \
     return __VA_ARGS__
 // As LUMBO_PARAM_EXPORT, for an export that sets parameters: refused in a
 // callback. A change that lays the acquisition out anew is left pending
-// (PendingResequence): the setter never waits for a restart of imaging.
+// (PendingResequence): the setter never waits for imaging to restart,
+// nor, while imaging is stopped, for a layout.
 #define LUMBO_SETTING_EXPORT(...)                                                                                      \
     const lumbo::ExportGuard lumboExportGuard(__func__, lumbo::ExportGuard::Use::Changing);                            \
     if (!lumboExportGuard.Held())                                                                                      \
-    return __VA_ARGS__
+        return __VA_ARGS__;                                                                                            \
+    lumbo::CountSetterCall()

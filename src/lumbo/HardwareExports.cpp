@@ -37,7 +37,7 @@ int lumboSignalBnc(void)
 
 int lumboPollBnc(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->pollBnc() ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "lumbo/ExportGuard.h"
 #include "lumbo/ImagingSetup.h"
 #include "lumbo/ModeFit.h"
+#include "lumbo/PendingResequence.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/Refusal.h"
 #include "lumbo/SettingLimits.h"
@@ -316,7 +317,7 @@ int lumboGetCurrentMode(void)
 
 int lumboRunImage(void)
 {
-    LUMBO_CHANGING_EXPORT(0);
+    LUMBO_STARTING_EXPORT(0);
     LumboState& state = LumboState::Get();
     const int motor = lumboGetParam("4d-motor status");
     if (!state.sequencer || !state.collector || !state.modeVariables)
@@ -348,8 +349,11 @@ int lumboRunImage(void)
         state.preRunCallback(state.preRunArgument);
     }
     const auto address = reinterpret_cast<std::uintptr_t>(state.sequencer->GetFirstDMAAddr());
-    if (driver->run(static_cast<uint32_t>(address), motor != 0))
+    if (driver->run(static_cast<uint32_t>(address), motor != 0)) {
+        if (lumbo::PendingResequence* pending = state.pendingResequence.get())
+            pending->ImagingStarted();
         return 1;
+    }
     const std::wstring offConnector = lumbo::ProbeOffConnector();
     return lumbo::Refuse("lumboRunImage", L"lumboRunImage: the hardware did not start: %s",
                          offConnector.empty() ? L"the sequence did not load onto it" : offConnector.c_str());
@@ -357,7 +361,7 @@ int lumboRunImage(void)
 
 int lumboStopImage(void)
 {
-    LUMBO_CHANGING_EXPORT(0);
+    LUMBO_STOPPING_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))

@@ -186,7 +186,7 @@ std::vector<std::function<void()>> haltAtExit()
 
 int lumboIsConnected(void)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isHWOpened() ? 1 : 0;
 }

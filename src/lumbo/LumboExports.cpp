@@ -16,6 +16,7 @@
 #include "sysutil/MemoryBlock.h"
 
 #include <set>
+#include <vector>
 
 using lumbo::CDisplay;
 using lumbo::LumboState;
@@ -299,14 +300,14 @@ int lumboClearCine(void)
 
 double lumboGetFrameRate(void)
 {
-    LUMBO_EXPORT(-1.0);
+    LUMBO_PARAM_EXPORT(-1.0);
     Sequencer* seq = sequencer();
     return seq ? seq->GetFR(false) : -1.0;
 }
 
 int lumboGetDataFrameRate(void)
 {
-    LUMBO_EXPORT(-1);
+    LUMBO_PARAM_EXPORT(-1);
     Sequencer* seq = sequencer();
     return seq ? static_cast<int>(seq->GetFR(true)) : -1;
 }
@@ -331,16 +332,18 @@ int lumboProcessCineImage(int display, int frame)
     CDisplay* d = existing(__func__, display, displayAt(display));
     if (!d)
         return 0;
-    // -1: the frame the ring stands at.
-    const int frames = d->GetDisplayFrameCount();
-    if (frames == 0)
+    // -1: the frame the ring stands at. A display without a cine block
+    // counts 0 as its newest frame, and has none.
+    const std::vector<CineBlock*>& blocks = d->GetCineBlocks();
+    const int newest = !blocks.empty() && blocks.front() ? d->GetDisplayFrameCount() : -1;
+    if (newest < 0)
         return lumbo::Refuse(__func__,
                              L"%S: display %d's cine holds no frame (none came since it was cleared or laid out "
                              L"anew): nothing to process",
                              __func__, display);
-    if (frame < -1 || frame >= frames)
+    if (frame < -1 || frame > newest)
         return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
-                             frames - 1, frame);
+                             newest, frame);
     return d->ProcessCineFrame(frame) ? 1 : lumbo::Refuse(__func__, L"%S: display %d could not process frame %d",
                                                             __func__, display, frame);
 }

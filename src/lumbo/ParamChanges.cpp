@@ -20,17 +20,23 @@ namespace {
 
 bool loadsWhileImaging(const Sequencer& sequencer, KvzDriverBase& driver);
 
-// Whether the variables as they stand would stop and restart imaging: it
-// runs, they can image and mark more than the running board takes.
-bool restartsImaging(LumboState& state)
+// Whether the variables as they stand lay the acquisition out anew: they
+// can image and mark more than the running board takes, or, while the
+// board is open and stopped, more than its gain curve and amplifier gain.
+// Such a change is left for later, imaging or not: a setter never waits
+// for the layout.
+bool laysOutAnew(LumboState& state)
 {
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
-    if (!driver || !driver->isRunning() || !state.sequencer || !state.sequencerVariables)
+    if (!driver || !driver->isHWOpened() || !state.sequencer || !state.sequencerVariables)
         return false;
     Sequencer& sequencer = *state.sequencer;
     if (!settingsCanImage(sequencer, *state.sequencerVariables) || !sequencer.GetVariables(false))
         return false;
-    return sequencer.PendingUpdates() != 0 && !loadsWhileImaging(sequencer, *driver);
+    const int pending = sequencer.PendingUpdates();
+    if (pending == 0)
+        return false;
+    return driver->isRunning() ? !loadsWhileImaging(sequencer, *driver) : !Sequencer::LoadsWhileRunning(pending);
 }
 
 // Whether the variables as they stand leave the acquisition laid out as it
@@ -67,10 +73,11 @@ void applyChanges(VariableChangeSet& changed, const PendingResequence::Setting* 
     const bool sequenced = std::any_of(changed.begin(), changed.end(), [&](const CVariableBase* variable) {
         return variable && state.sequencerVariables->IsVariableAssigned(*variable);
     });
-    // A change that restarts imaging is left for later, with the displays'
-    // settings, which follow the layout; any change meanwhile joins it.
+    // A change that lays the acquisition out anew is left for later, with
+    // the displays' settings, which follow the layout; any change
+    // meanwhile joins it.
     const bool pending = state.pendingResequence && state.pendingResequence->Pending();
-    if (pending || (sequenced && restartsImaging(state))) {
+    if (pending || (sequenced && laysOutAnew(state))) {
         pendingResequence(state).Note(setting);
         return;
     }

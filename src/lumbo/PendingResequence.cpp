@@ -7,6 +7,7 @@
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
 #include "Presets/CModeVariableCollection.h"
+#include "lumbo/ShutdownAtExit.h"
 #include "seqbuild/CSequencerVariables.h"
 #include "platform/ThreadCpuClocks.h"
 #include "seqbuild/Sequencer.h"
@@ -36,6 +37,40 @@ struct QuietWriter : CVariableCollection {
 // A change this recent counts as the one just made: a restart due while
 // changes keep coming follows one.
 constexpr std::chrono::milliseconds kJustChanged{5};
+
+// Whether a display layout of the re-sequencing thread is under way, for
+// threads that hold no export. Never destroyed: a call may come while the
+// exit destroys static objects, or after lumboShutdown.
+struct LayoutUnderWay {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool underWay = false;
+
+    void set(bool now)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            underWay = now;
+        }
+        if (!now)
+            done.notify_all();
+    }
+};
+
+LayoutUnderWay& layoutUnderWay()
+{
+    static LayoutUnderWay* layout = new LayoutUnderWay;
+    return *layout;
+}
+
+// Counts the parameter setters' calls, with the SDK held.
+std::atomic<unsigned> setterCalls{0};
+
+bool imagingNow()
+{
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    return driver && driver->isRunning();
+}
 
 } // namespace
 
@@ -76,6 +111,17 @@ void PendingResequence::Note(const Setting* setting)
         m_laidOut.try_emplace(setting->variable, setting->before);
     else
         m_unknown = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const unsigned call = setterCalls.load(); call != m_lastCall) {
+            const Clock::time_point now = Clock::now();
+            const CVariableBase* set = setting ? setting->variable : nullptr;
+            m_sliding = set && set == m_lastCallSet && now - m_lastCallAt < std::chrono::milliseconds(kQuietMs);
+            m_lastCall = call;
+            m_lastCallAt = now;
+            m_lastCallSet = set;
+        }
+    }
     if (!first && backToLaidOut()) {
         dropPending();
         return;
@@ -93,6 +139,7 @@ void PendingResequence::Note(const Setting* setting)
             m_first = restartedLately ? m_restartedAt : now;
         }
         m_last = now;
+        ++m_wakes;
     }
     m_changed.notify_all();
 }
@@ -223,7 +270,31 @@ Displays* PendingResequence::completeToLayout()
     // Locked: no pass shows a frame of the new layout before this.
     restartedOn(*displays);
     m_layingOut = true;
+    layoutUnderWay().set(true);
     return displays;
+}
+
+bool PendingResequence::StillChanging() const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto quiet = std::chrono::milliseconds(kQuietMs);
+    return m_pending && m_sliding && Clock::now() - m_lastCallAt < quiet;
+}
+
+void PendingResequence::ImagingStarted()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_wakes;
+    }
+    m_changed.notify_all();
+}
+
+void PendingResequence::AwaitLayoutUnheld()
+{
+    LayoutUnderWay& layout = layoutUnderWay();
+    std::unique_lock lock(layout.mutex);
+    layout.done.wait_for(lock, std::chrono::milliseconds(kFirstPictureMs), [&] { return !layout.underWay; });
 }
 
 void PendingResequence::AwaitLayout() const
@@ -267,15 +338,21 @@ void PendingResequence::run()
         }
         // Other threads' calls kept the SDK from this one: it takes its turn.
         const bool overdue = now - m_firstNoted >= 2 * std::chrono::milliseconds(kMostMs);
+        const unsigned wakes = m_wakes;
         lock.unlock();
         bool done = false;
+        bool stopped = false;
         Displays* layOut = nullptr;
         {
             // Never waits long for the SDK: a holder may be the one joining this thread.
             const ExportGuard guard("lumbo resequencing",
                                     overdue ? ExportGuard::Use::Briefly : ExportGuard::Use::OnlyIfFree);
             if (guard.Held()) {
-                layOut = completeToLayout();
+                // Stopped, the layout waits until imaging needs it: a
+                // setter never waits for one meanwhile.
+                stopped = !imagingNow();
+                if (!stopped)
+                    layOut = completeToLayout();
                 done = true;
             }
         }
@@ -285,10 +362,13 @@ void PendingResequence::run()
         if (layOut) {
             layOut->LayOutAndUnlock();
             m_layingOut = false;
+            layoutUnderWay().set(false);
         }
         if (!done && !overdue)
             std::this_thread::sleep_for(kRetry);
         lock.lock();
+        if (stopped)
+            m_changed.wait(lock, [&] { return m_stop || !m_pending || m_wakes != wakes; });
     }
 }
 
@@ -300,6 +380,33 @@ void CompletePendingChanges(const ExportGuard& guard)
         pending->AwaitLayout();
         pending->Complete();
     }
+}
+
+void CompleteSettledChanges(const ExportGuard& guard)
+{
+    if (!guard.Outermost())
+        return;
+    if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
+        pending->AwaitLayout();
+        // A slider still moving: imaging starts with the layout as it
+        // stands, and the change follows as one made while imaging.
+        if (!pending->StillChanging())
+            pending->Complete();
+    }
+}
+
+void CountSetterCall()
+{
+    ++setterCalls;
+}
+
+void AwaitLayoutBeforeExport()
+{
+    // In a child of fork() the locks may have been held by the parent's
+    // threads: the guard refuses the call there.
+    if (ShutdownAtExit::InOtherProcess() || ExportGuard::OnSdkThread() || ExportGuard::HeldByThisThread())
+        return;
+    PendingResequence::AwaitLayoutUnheld();
 }
 
 void AwaitPendingLayout(const ExportGuard& guard)

@@ -15,22 +15,28 @@ namespace lumbo {
 class Displays;
 
 // A parameter change that lays the acquisition out anew (depth, sector,
-// pulse rates, focus), made while imaging, is noted here and carried out
-// later: the setter returns at once, the value is in effect for every
-// getter at once, and the tables, the restart of imaging and the displays'
-// settings follow once the changes have been quiet for kQuietMs, or at the
-// latest kMostMs after the first change not carried out, with the newest
-// values. While changes keep coming the thread restarts imaging again only
-// once the last restart has shown its first picture (or kFirstPictureMs
-// went by without one), and right after a change rather than into the next
-// one. Every export but the parameter setters and getters carries a
-// pending one out first (CompletePendingChanges), so that none reads a
-// layout half changed. Its own thread carries it out when due, taking the
-// SDK only when no other thread holds it (in turn, for a short while, once
-// other threads' calls kept it from the SDK for twice kMostMs); it lets the
-// SDK go once the displays have read their settings, and lays them out
-// (under their own lock) while parameter calls go on. Every other export
-// waits for that layout first.
+// pulse rates, focus) is noted here and carried out later: the setter
+// returns at once, the value is in effect for every parameter getter at
+// once. While imaging, the tables, the restart of imaging and the
+// displays' settings follow once the changes have been quiet for kQuietMs,
+// or at the latest kMostMs after the first change not carried out, with
+// the newest values. While changes keep coming the thread restarts imaging
+// again only once the last restart has shown its first picture (or
+// kFirstPictureMs went by without one), and right after a change rather
+// than into the next one. While imaging is stopped nothing is laid out
+// until imaging needs it: lumboRunImage lays a change out first, unless a
+// slider still moves (StillChanging), when it starts with the layout as it
+// stands and leaves the change to this thread, as one made while imaging.
+// The exports that read the layout (geometry, frames, cine, frame rate)
+// carry nothing out: they answer for the layout made last. Other exports
+// that set up or change what imaging runs carry a pending change out first
+// (CompletePendingChanges). Its own thread carries it out when due, taking
+// the SDK only when no other thread holds it (in turn, for a short while,
+// once other threads' calls kept it from the SDK for twice kMostMs); it
+// lets the SDK go once the displays have read their settings, and lays
+// them out (under their own lock) while parameter calls go on. A call that
+// reads or changes the displays waits for that layout first, without
+// holding the SDK (AwaitLayoutUnheld), so that setters go on meanwhile.
 //
 // From the moment a change is noted the displays hold the old layout's
 // pictures back (Displays::HoldBack) and the collector the old layout's
@@ -69,6 +75,19 @@ public:
     // Returns once the displays this thread lays out are done: with the SDK
     // held, before a call that reads or changes them.
     void AwaitLayout() const;
+    // Whether a change is pending and a slider still moves: the last two
+    // setter calls that noted a change set the same parameter less than
+    // kQuietMs apart, the last less than kQuietMs ago. A program setting
+    // several parameters up one after the other moves no slider.
+    bool StillChanging() const;
+    // Imaging started: a change left pending while it was stopped is now
+    // due as one made while imaging.
+    void ImagingStarted();
+    // Returns once no display layout of this thread is under way, waiting
+    // at most kFirstPictureMs: for a program's thread that holds no export
+    // yet, so that the wait holds no setter up. Any thread, any time (also
+    // without an SDK started).
+    static void AwaitLayoutUnheld();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -98,6 +117,16 @@ private:
     std::condition_variable m_changed;
     bool m_pending = false;
     bool m_stop = false;
+    // Counts the changes noted and the starts of imaging: a thread that
+    // found imaging stopped waits for the next.
+    unsigned m_wakes = 0;
+    // The setter call that noted a change last, when, the first variable it
+    // set, and whether it set the one the call before set, soon after;
+    // kept when a change is taken back.
+    unsigned m_lastCall = 0;
+    Clock::time_point m_lastCallAt;
+    const CVariableBase* m_lastCallSet = nullptr;
+    bool m_sliding = false;
     // Set, with the SDK held, while this thread lays the displays out.
     std::atomic<bool> m_layingOut{false};
     // The first change not carried out, or the restart before it when that

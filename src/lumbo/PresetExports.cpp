@@ -119,7 +119,7 @@ int loadPreset(const QString& file)
 
 int lumboGetProbeID(int connector)
 {
-    LUMBO_EXPORT(-1);
+    LUMBO_PARAM_EXPORT(-1);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!driver || !state.systemVariables)
@@ -140,8 +140,12 @@ int lumboActivateProbeConnector(int connector)
     const CSystemVariableCollection* system = LumboState::Get().systemVariables.get();
     if (!system)
         return lumbo::Refuse(__func__, L"%S: the SDK is not started (lumboInit first)", __func__);
-    if (lumbo::setVariable(*system, "probe connector", connector))
+    // A switch of connector is no slider: the sequencer is on the new one
+    // when the call returns, imaging or not.
+    if (lumbo::setVariable(*system, "probe connector", connector)) {
+        lumbo::CompletePendingChanges(lumboExportGuard);
         return 1;
+    }
     int least = 0;
     int most = 0;
     if (lumbo::IntRange(*system, "probe connector", least, most))

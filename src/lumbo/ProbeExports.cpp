@@ -48,7 +48,7 @@ std::vector<int> presetProbes(XmlQuery& preset)
 
 int lumboGetCurrentProbeID(void)
 {
-    LUMBO_EXPORT(-1);
+    LUMBO_PARAM_EXPORT(-1);
     return LumboState::Get().CurrentProbeCode();
 }
 
@@ -76,7 +76,7 @@ int lumboSelectProbe(int code)
 
 int lumboGetProbeName(char* buffer, int size, int code)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, buffer);
     KvzProbe probe;
     if (!lumboReadProbe(code, probe) || probe.getName().empty())
@@ -86,7 +86,7 @@ int lumboGetProbeName(char* buffer, int size, int code)
 
 int lumboGetProbeInfo(LumboProbeInfo* info)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, info);
     const KvzProbe& probe = LumboState::Get().currentProbe;
     if (probe.getId() == -1)
@@ -105,7 +105,7 @@ int lumboGetProbeInfo(LumboProbeInfo* info)
 
 int lumboIsMasterPreset(const char* path)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     if (!path)
         return lumbo::Refuse(__func__, L"%S: no preset file was given", __func__);
     XmlQuery preset(QString::fromLocal8Bit(path));
@@ -114,7 +114,7 @@ int lumboIsMasterPreset(const char* path)
 
 int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, first, second, third);
     if (!path)
         return lumbo::Refuse(__func__, L"%S: no preset file was given", __func__);
@@ -131,7 +131,7 @@ int lumboGetPresetProbeID(const char* path, int* first, int* second, int* third)
 
 int lumboFindMasterPreset(char* buffer, int size, int code)
 {
-    LUMBO_EXPORT(0);
+    LUMBO_PARAM_EXPORT(0);
     LUMBO_OUT(0, buffer);
     const QDir folder(QString::fromStdWString(kvzPath::getPath(kvzPath::Imaging, L"")));
     const QStringList files =

@@ -61,7 +61,15 @@
    whatever state the parent's SDK is in; it then ends at once after
    flushing its stdio streams: its exit handlers registered before
    lumboInit, and its static destructors, are left out, as they would
-   destroy copies of objects whose threads live in the parent only. */
+   destroy copies of objects whose threads live in the parent only.
+
+   Loading: a program that loads the SDK with dlopen() may dlclose() it,
+   but once lumboInit has been called in the process the library stays
+   loaded until the process ends, lumboShutdown or not: a handle closed
+   without lumboShutdown leaves the SDK as it was (imaging on, if it
+   imaged, its callbacks called), and a dlopen() of it again finds that
+   same SDK, to shut down or go on with; the program's end shuts it down as
+   ever. Before any lumboInit, dlclose() unloads it. */
 #ifndef LUMBO_LUMBO_H
 #define LUMBO_LUMBO_H
 
@@ -156,11 +164,27 @@ enum LumboParamType {
    amplifier gain ("Gain V Offset", "B Analog TGC", "B VCA Amplification")
    goes to the running board, the displays keep their layout, and pictures
    keep coming; a change that lays the acquisition out anew (depth, sector,
-   pulse rates, focus) returns at once, without waiting for imaging, its
-   value read back at once, and imaging restarts with the newest values
-   40 ms after the last such change, or 80 ms after the first while they go
-   on; while a slider moves, the SDK restarts again only once the last
-   restart has shown its first picture (or 250 ms went by). From the
+   pulse rates, focus) returns at once, without waiting for imaging to
+   restart, its value read back at once, and imaging restarts with the
+   newest values 40 ms after the last such change, or 80 ms after the
+   first while they go on; while a slider moves, the SDK restarts again
+   only once the last restart has shown its first picture (or 250 ms went
+   by), right after a change rather than into the next one. (A restart
+   holds the SDK while it calculates and loads the new tables, a few
+   milliseconds to some tens on a busy machine: a call that comes just
+   then waits for that part; the displays' layout after it holds no
+   setter up.) While imaging is stopped such a change returns at once too
+   and lays nothing out: the layout is made when imaging needs it, by
+   lumboRunImage, or first thing in any other export that is neither a
+   reading one (see Reading below), a parameter setter nor lumboStopImage
+   (lumboInitMode, the preset loads, lumboSetDisplayDimensions,
+   lumboProcessCineImage, lumboClearCine, ...). lumboRunImage makes it
+   first, unless a slider still moves (the last two setter calls set the
+   same parameter less than 40 ms apart, the last less than 40 ms before):
+   then it starts at once with the layout made last, and the change
+   follows as one made while imaging. lumboStopImage leaves a
+   change pending as it is: it stops imaging without restarting it first.
+   From the
    moment such a setter returns 1 until the first picture of the new
    layout, no picture of the settings before reaches a display callback,
    an image getter or the cine, and no frame of the layout before reaches
@@ -180,11 +204,28 @@ enum LumboParamType {
    tells a new picture from one it already has by the display callback,
    called once for each new picture with that frame's hardware counter:
    count the calls, or compare the counter with the last one fetched.
-   Any other export but the parameter setters and getters
-   (lumboSetParam*, lumboCycleParam, lumboGetParam*, lumboIsImaging,
-   lumboGetCurrentMode) restarts with a change still waiting first:
-   displays' geometry, cine and frame counts are always those of the
-   parameters as set. */
+
+   Reading: no export that reads restarts imaging or lays anything out,
+   so a program may poll any of them while a slider moves. The parameter
+   getters (lumboGetParam*, lumboGetParamType, lumboGetParamMinMax,
+   lumboGetListParam, lumboGetNumParams), lumboGetCurrentMode,
+   lumboGetDisplayDimensions (the size lumboSetDisplayDimensions gave) and
+   the probe and preset getters answer for the values as set. The exports
+   that read the acquisition's layout answer for the layout made last (the
+   one imaging runs with, or, stopped, ran with or was set up with): the
+   frame rates (lumboGetFrameRate, lumboGetDataFrameRate), the cine and
+   its frames (lumboGetFrameCount, lumboGetFrameAddress, lumboGetFrameSize,
+   lumboGetCineStart, lumboGetLostFrames, lumboGetDisplayFrameCount,
+   lumboGetDisplayDroppedFrames) and a display's geometry
+   (lumboGetMicronsPerPixel, lumboGetPixelCoordinates,
+   lumboGetUltrasoundCoordinates, lumboGetROI, lumboGetHorizontalArcRect,
+   lumboGetColorBox, lumboGetNewColorBox, lumboGetPrescanBDimensions,
+   lumboGetLinePosition). After a change that lays the acquisition out anew
+   they give the layout before until the restart for it has laid the
+   displays out, at the latest with the first display callback of the new
+   layout: read them there, or after the next picture, to have the
+   geometry of the pictures coming. lumboIsImaging says whether the
+   hardware runs. */
 
 typedef struct LumboRect {
     int left;
@@ -341,13 +382,18 @@ long lumboGetLostFrames(int block);
 void* lumboGetCineStart(int block);
 /* Zeroes the cine memory and empties every ring (frame counts become 0). */
 int lumboClearCine(void);
-/* -1 without sequencer. */
+/* The frames a second of the layout made last (see Reading above); -1
+   without sequencer. */
 double lumboGetFrameRate(void);
 int lumboGetDataFrameRate(void);
-/* The frames the display's cine holds: those of its first cine block, as
-   lumboGetFrameCount gives them for that block. 0 without that display, and
-   while its cine is empty (after lumboClearCine, or a change that lays the
-   acquisition out anew, until frames come). */
+/* The number of the newest frame of the display's cine (its first cine
+   block): the frames it holds less one, so that frames 0 to this are there
+   to process (lumboProcessCineImage), as in
+       for (int f = 0; f <= lumboGetDisplayFrameCount(d); ++f) ...
+   -1 while the cine is empty (after lumboClearCine, or a change that lays
+   the acquisition out anew, until frames come): the loop then does
+   nothing. 0 for a display that does not exist or has no cine block (there
+   lumboProcessCineImage refuses frame 0 as well). */
 int lumboGetDisplayFrameCount(int display);
 /* Frames of the display's first cine block the display never showed,
    since it was made, told from the hardware counters of the frames it
@@ -358,9 +404,10 @@ int lumboGetDisplayFrameCount(int display);
    one shown; read later, lumboGetLostFrames may count frames lost after
    the last one shown that this does not yet. -1 without that display. */
 long lumboGetDisplayDroppedFrames(int display);
-/* Processes the display's cine frame 0 to lumboGetDisplayFrameCount less
-   one (-1: the frame the cine stands at); any other is refused, as is any
-   frame of an empty cine. */
+/* Processes the display's cine frame 0 to lumboGetDisplayFrameCount, 0
+   being the oldest (-1: the frame the cine stands at); any other is
+   refused, as is any frame of an empty cine or of a display without a cine
+   block. */
 int lumboProcessCineImage(int display, int frame);
 
 /* Every export that writes through a pointer refuses a NULL one (0, with
@@ -409,10 +456,14 @@ int lumboGetColorBox(int display, int x[4], int y[4]);
 int lumboGetNewColorBox(int display, int x, int y, LumboRect* box, int fit);
 /* map: 256 XRGB entries, one per colour level. */
 int lumboImportColorMap(int display, const uint32_t* map);
+/* The size lumboSetDisplayDimensions gave (0 x 0 before), whatever
+   imaging or a change pending does. */
 int lumboGetDisplayDimensions(int display, int* width, int* height);
 /* Each side 1 to LUMBO_MAX_DISPLAY_SIDE pixels; kept across lumboInitMode
    as the display callback is. */
 int lumboSetDisplayDimensions(int display, int width, int height);
+/* This and the geometry exports after it answer for the layout the display
+   was laid out for last (see Reading above). */
 int lumboGetMicronsPerPixel(int display, int* x, int* y);
 int lumboGetPixelCoordinates(int display, int line, int sample, int* x, int* y, int colourBox, int steer);
 int lumboGetUltrasoundCoordinates(int display, int x, int y, int* line, int* sample, int colourBox, int steer);

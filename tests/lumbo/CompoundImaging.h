@@ -63,7 +63,7 @@ public:
         EXPECT_TRUE(waitFor(m_count, before + count)) << m_count;
         EXPECT_EQ(lumboStopImage(), 1);
         if (mode == kCompoundMode) {
-            EXPECT_EQ(lumboProcessCineImage(0, lumboGetDisplayFrameCount(0) - 1), 1);
+            EXPECT_EQ(lumboProcessCineImage(0, lumboGetDisplayFrameCount(0)), 1);
         }
         lumboSetDisplayCallback(0, nullptr, nullptr);
         return lumbo_image::greyOf(lumbo_image::grabRgb(0));

@@ -164,7 +164,7 @@ TEST(DisplayFramesTest, ProcessNextStepsOverTheFetchedBatch)
         ring.write(id);
     CountingDisplay display;
     display.AddCineBlock(&ring.block);
-    EXPECT_EQ(display.GetDisplayFrameCount(), 3);
+    EXPECT_EQ(display.GetDisplayFrameCount(), 2) << "the newest of frames 0 to 2";
 
     EXPECT_EQ(display.GetDroppedFrameCount(), 0);
     EXPECT_TRUE(display.ProcessNext());

@@ -12,26 +12,15 @@
    not end as it said, 104 when the SDK took the child's call);
    fork-init, where the child calls lumboInit once the parent has shut
    the SDK down, and is refused all the same */
+#include "CountedImages.h"
 #include "lumbo/lumbo.h"
 
-#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-/* Counted on the SDK's processing thread, read on this one. */
-static atomic_int images;
-
-static void imageReady(void* user, int frameCounter, int frameExtra)
-{
-    (void)user;
-    (void)frameCounter;
-    (void)frameExtra;
-    ++images;
-}
 
 /* The status a callback ends the program with. */
 static int callbackStatus;

@@ -73,7 +73,9 @@ if(NOT _flags MATCHES "-Wl,-rpath,${_prefix}/lib( |$)")
 endif()
 separate_arguments(_flags UNIX_COMMAND "${_flags}")
 separate_arguments(_cflags UNIX_COMMAND "${CFLAGS}")
-run(${CC} ${_cflags} ${EXAMPLE}/lumbo_example.c ${_flags} -o ${WORK}/example-pkg-config)
+# Strict C11, as a careful researcher builds it: any warning fails.
+run(${CC} ${_cflags} -std=c11 -Wall -Wextra -pedantic -Werror ${EXAMPLE}/lumbo_example.c ${_flags}
+    -o ${WORK}/example-pkg-config)
 
 # With find_package.
 run(${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK}/example-build -DCMAKE_PREFIX_PATH=${_prefix}

@@ -1,6 +1,8 @@
 #include "TestProbes.h"
 #include "WaitFor.h"
 
+#include "lumbo/Displays.h"
+#include "lumbo/LumboState.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedBoard.h"
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,18 +158,21 @@ TEST_F(LayoutChangeTest, AGetterTellsTheCounterOfThePictureItCopied)
     std::thread([] { EXPECT_EQ(lumboGetCopiedFrameCounter(), -1); }).join();
 }
 
-// A display's frame count is its cine's, as lumboGetFrameCount gives it for
-// the display's block, and an emptied cine is refused saying so.
+// A display's frame count is the number of its cine's newest frame, one
+// less than lumboGetFrameCount gives for the display's block: a loop up to
+// it processes every frame, and goes no further; an emptied cine gives -1,
+// and is refused saying so.
 TEST_F(LayoutChangeTest, TheDisplaysFramesAreItsCinesAndAnEmptyCineIsRefusedSayingWhy)
 {
     ASSERT_EQ(lumboStopImage(), 1);
-    const int frames = lumboGetDisplayFrameCount(0);
-    EXPECT_GE(frames, 1);
-    EXPECT_EQ(frames, lumboGetFrameCount(0));
-    EXPECT_EQ(lumboProcessCineImage(0, frames - 1), 1);
-    EXPECT_EQ(lumboProcessCineImage(0, frames), 0);
+    const int newest = lumboGetDisplayFrameCount(0);
+    EXPECT_GE(newest, 1);
+    EXPECT_EQ(newest, lumboGetFrameCount(0) - 1);
+    for (const int frame : {0, newest / 2, newest})
+        EXPECT_EQ(lumboProcessCineImage(0, frame), 1) << frame;
+    EXPECT_EQ(lumboProcessCineImage(0, newest + 1), 0);
     ASSERT_EQ(lumboClearCine(), 1);
-    EXPECT_EQ(lumboGetDisplayFrameCount(0), 0);
+    EXPECT_EQ(lumboGetDisplayFrameCount(0), -1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(lumboProcessCineImage(0, -1), 0);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -252,10 +258,120 @@ TEST_F(LayoutChangeTest, TheCineHoldsTheFramesOfTheFirstPictureAfterAChange)
     ASSERT_TRUE(waitFor(pictures.count, shown + 1));
     ASSERT_EQ(lumboStopImage(), 1);
     EXPECT_EQ(pictures.ofOldRun, 0);
-    const int frames = lumboGetDisplayFrameCount(0);
-    ASSERT_GE(frames, 1);
-    EXPECT_EQ(lumboProcessCineImage(0, frames / 2), 1);
+    const int newest = lumboGetDisplayFrameCount(0);
+    ASSERT_GE(newest, 0);
+    EXPECT_EQ(lumboProcessCineImage(0, newest / 2), 1);
     EXPECT_EQ(lumboGetParam("b-depth"), 60);
+}
+
+// Every export that reads, called with a change of depth pending while
+// imaging is stopped: none lays the acquisition or the displays out, none
+// writes to the board or starts it, and each answers for the layout made
+// last; imaging started lays the change out.
+TEST_F(LayoutChangeTest, NoReadingExportLaysOutAPendingChange)
+{
+    ASSERT_EQ(lumboStopImage(), 1);
+    const int sizeBefore = lumboGetFrameSize(0);
+    const double rateBefore = lumboGetFrameRate();
+    int micronsX = 0;
+    int micronsBefore = 0;
+    ASSERT_EQ(lumboGetMicronsPerPixel(0, &micronsX, &micronsBefore), 1);
+    const unsigned laidOut = lumbo::LumboState::Get().displays->Layouts();
+    const std::uint32_t runs = defaults.board->boardThreadsStarted();
+    defaults.board->clearTrace();
+    ASSERT_EQ(lumboSetParamI("b-depth", 80), 1);
+
+    int a = 0;
+    int b = 0;
+    int xs[4] = {};
+    int ys[4] = {};
+    LumboRect rect{};
+    LumboProbeInfo probe{};
+    char text[64] = {};
+    const std::function<void()> reads[] = {
+        [&] { EXPECT_EQ(lumboGetDisplayDimensions(0, &a, &b), 1); },
+        [&] { EXPECT_EQ(lumboGetMicronsPerPixel(0, &a, &b), 1); },
+        [&] { lumboGetPixelCoordinates(0, 10, 10, &a, &b, 0, 0); },
+        [&] { lumboGetUltrasoundCoordinates(0, 10, 10, &a, &b, 0, 0); },
+        [&] { lumboGetROI(0, xs, ys); },
+        [&] { lumboGetHorizontalArcRect(0, &rect, 0, 0, 0); },
+        [&] { lumboGetPrescanBDimensions(0, &a, &b); },
+        [&] { lumboGetLinePosition(0); },
+        [&] { lumboGetColorBox(0, xs, ys); },
+        [&] { lumboGetNewColorBox(0, 10, 10, &rect, 1); },
+        [&] { EXPECT_GT(lumboGetFrameRate(), 0.0); },
+        [&] { lumboGetDataFrameRate(); },
+        [&] { EXPECT_GT(lumboGetFrameCount(0), 0); },
+        [&] { EXPECT_NE(lumboGetFrameAddress(0, 0), nullptr); },
+        [&] { EXPECT_NE(lumboGetCineStart(0), nullptr); },
+        [&] { lumboGetLostFrames(0); },
+        [&] { lumboGetDisplayFrameCount(0); },
+        [&] { lumboGetDisplayDroppedFrames(0); },
+        [&] { EXPECT_EQ(lumboGetProbeInfo(&probe), 1); },
+        [&] { EXPECT_EQ(lumboGetCurrentProbeID(), 1); },
+        [&] { EXPECT_EQ(lumboGetProbeID(0), 1); },
+        [&] { lumboGetProbeName(text, sizeof text, 1); },
+        [&] { lumboIsConnected(); },
+        [&] { lumboPollBnc(); },
+    };
+    for (const auto& read : reads)
+        read();
+    EXPECT_EQ(lumbo::LumboState::Get().displays->Layouts(), laidOut) << "no display laid out";
+    EXPECT_EQ(defaults.board->boardThreadsStarted(), runs);
+    const simulators::PciTrace trace = defaults.board->trace();
+    EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const simulators::PciTraceEntry& e) {
+        return e.kind == simulators::PciTraceEntry::Kind::MemoryWrite;
+    })) << "no table loaded";
+    // The layout made last, the size as set.
+    EXPECT_EQ(lumboGetFrameSize(0), sizeBefore);
+    EXPECT_EQ(lumboGetFrameRate(), rateBefore);
+    ASSERT_EQ(lumboGetMicronsPerPixel(0, &micronsX, &a), 1);
+    EXPECT_EQ(a, micronsBefore);
+    ASSERT_EQ(lumboGetDisplayDimensions(0, &a, &b), 1);
+    EXPECT_EQ(a, kWidth);
+    EXPECT_EQ(b, kHeight);
+
+    // Parameters set up one after the other, no slider, are laid out as
+    // imaging starts.
+    const int sampling = lumboGetParam("b-sampl freq");
+    ASSERT_EQ(lumboCycleParam("b-sampl freq", 0, 0), 1);
+    ASSERT_NE(lumboGetParam("b-sampl freq"), sampling);
+    ASSERT_EQ(lumboRunImage(), 1);
+    EXPECT_NE(lumboGetFrameSize(0), sizeBefore);
+    EXPECT_LT(lumboGetFrameRate(), rateBefore) << "deeper lines take longer";
+    ASSERT_EQ(lumboGetMicronsPerPixel(0, &micronsX, &a), 1);
+    EXPECT_GT(a, micronsBefore) << "80 mm on the same rows";
+}
+
+// Imaging stopped with a change pending leaves it pending, and imaging
+// started while a slider still moves starts at once with the layout made
+// last: the change follows as one made while imaging, its pictures only.
+TEST_F(LayoutChangeTest, StopAndStartLeaveASliderPending)
+{
+    const int sizeBefore = lumboGetFrameSize(0);
+    const std::uint32_t runs = defaults.board->boardThreadsStarted();
+    const auto start = Clock::now();
+    ASSERT_TRUE(changeDepth(70));
+    ASSERT_EQ(lumboStopImage(), 1);
+    // Due 40 ms after the change at the earliest: one carried out by the
+    // stop would have restarted the board meanwhile.
+    if (Clock::now() - start < std::chrono::milliseconds(30)) {
+        EXPECT_EQ(defaults.board->boardThreadsStarted(), runs) << "the stop restarted imaging first";
+        EXPECT_EQ(lumboGetFrameSize(0), sizeBefore);
+    }
+    const auto slider = Clock::now();
+    ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
+    ASSERT_EQ(lumboSetParamI("b-depth", 50), 1);
+    const std::uint32_t stopped = defaults.board->boardThreadsStarted();
+    ASSERT_EQ(lumboRunImage(), 1);
+    if (Clock::now() - slider < std::chrono::milliseconds(30))
+        EXPECT_EQ(lumboGetFrameSize(0), sizeBefore) << "started with the layout made last";
+    pictures.changedInRun = stopped + 1;
+    const int shown = pictures.count;
+    ASSERT_TRUE(waitFor(pictures.count, shown + 3));
+    EXPECT_EQ(pictures.ofOldRun, 0) << "no picture of the layout the start ran";
+    EXPECT_NE(lumboGetFrameSize(0), sizeBefore);
+    EXPECT_GT(defaults.board->boardThreadsStarted(), stopped + 1) << "restarted for the change";
 }
 
 } // namespace

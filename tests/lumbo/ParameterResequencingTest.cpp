@@ -112,12 +112,12 @@ TEST_F(ParameterResequencingTest, OnlyAChangeTheSequencerReadsReloadsTheBoard)
     EXPECT_EQ(lumboIsImaging(), 1);
 
     // The depth and then the rectangle fitted to it: in effect at once,
-    // carried out together by the next export that reads the layout.
+    // carried out together soon after.
     ASSERT_EQ(lumboSetParamI("b-depth", 60), 1);
     EXPECT_EQ(lumboGetParam("b-depth"), 60);
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (layouts() == laidOut && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const uint32_t restarted = defaults.board->boardThreadsStarted();
     EXPECT_EQ(restarted, starts + 1) << "stopped and started again, once for both";
     EXPECT_TRUE(tablesWritten());
@@ -172,8 +172,9 @@ TEST_F(ParameterResequencingTest, AGainReachesTheRunningBoardWithoutARestart)
 
 // What each change reaches, imaging stopped: the board's gain alone loads
 // the gain table (the amplifier gain, a register), a value nothing acts on
-// writes nothing to the board, and only a change a display reads, or one
-// that lays the acquisition out anew, lays the displays out.
+// writes nothing to the board, and only a change a display reads lays the
+// displays out at once; one that lays the acquisition out anew is laid
+// out, tables and displays, when imaging starts.
 TEST_F(ParameterResequencingTest, AChangeLoadsAndLaysOutOnlyWhatReadsIt)
 {
     const struct {
@@ -183,16 +184,17 @@ TEST_F(ParameterResequencingTest, AChangeLoadsAndLaysOutOnlyWhatReadsIt)
         bool board;
         bool tables;
         bool layout;
+        bool atRun;
     } cases[] = {
-        {0, "Gain V Offset", 500, true, true, false},
-        {0, "B VCA Amplification", 3, true, false, false},
-        {0, "B Analog TGC", 20, true, true, false},
-        {0, "Color Gain", 700, false, false, false},
-        {0, "zoom user", 120, false, false, true},
-        {0, "b-depth", 60, true, true, true},
-        {2, "Color Gain", 900, false, false, false},
-        {2, "Color TGC (Analog)", 60, true, true, false},
-        {2, "b-depth", 50, true, true, true},
+        {0, "Gain V Offset", 500, true, true, false, false},
+        {0, "B VCA Amplification", 3, true, false, false, false},
+        {0, "B Analog TGC", 20, true, true, false, false},
+        {0, "Color Gain", 700, false, false, false, false},
+        {0, "zoom user", 120, false, false, true, false},
+        {0, "b-depth", 60, false, false, false, true},
+        {2, "Color Gain", 900, false, false, false, false},
+        {2, "Color TGC (Analog)", 60, true, true, false, false},
+        {2, "b-depth", 50, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " in mode " << c.mode);
@@ -214,6 +216,12 @@ TEST_F(ParameterResequencingTest, AChangeLoadsAndLaysOutOnlyWhatReadsIt)
         EXPECT_EQ(boardWritten(), c.board);
         EXPECT_EQ(tablesWritten(), c.tables);
         EXPECT_EQ(layouts() != laidOut, c.layout);
+        if (!c.atRun)
+            continue;
+        ASSERT_EQ(lumboRunImage(), 1);
+        EXPECT_TRUE(tablesWritten()) << "laid out as imaging starts";
+        EXPECT_NE(layouts(), laidOut);
+        ASSERT_EQ(lumboStopImage(), 1);
     }
 }
 

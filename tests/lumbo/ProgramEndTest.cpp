@@ -159,4 +159,19 @@ TEST(ProgramEndTest, AShutDownLeavesNoThreadOfTheSdkOrOfQt)
     EXPECT_EQ(program.exitCode(), 0) << said;
 }
 
+// A program that loads the SDK with dlopen and closes it while imaging:
+// the library stays loaded and images on, and opened again it is the same
+// SDK, which shuts down (the program's exit codes tell which step failed).
+TEST(ProgramEndTest, AClosedLibraryStaysLoadedAndOpensAgainAsTheSameSdk)
+{
+    const lumbo_test::ShippedDefaults defaults;
+    QProcess program;
+    program.setProcessEnvironment(outsideProgramEnvironment());
+    program.start(LUMBO_RELOADING_PROGRAM, {QString::fromStdString(defaults.settings()), LUMBO_LIBRARY});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const std::string said = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(program.exitCode(), 0) << said;
+}
+
 } // namespace

@@ -7,26 +7,15 @@
    Usage: lumbo_shutdown_cycles SETTINGS CYCLES
    Exit status: 0 when no thread was left after any cycle, 1 when one was,
    2 when a cycle could not image. */
+#include "CountedImages.h"
 #include "lumbo/lumbo.h"
 
 #include <dirent.h>
 #include <pthread.h>
-#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-/* Counted on the SDK's processing thread, read on this one. */
-static atomic_int images;
-
-static void imageReady(void* user, int frameCounter, int frameExtra)
-{
-    (void)user;
-    (void)frameCounter;
-    (void)frameExtra;
-    ++images;
-}
 
 static void pause5ms(void)
 {

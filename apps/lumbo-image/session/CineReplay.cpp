@@ -10,7 +10,8 @@ namespace lumbo_image {
 
 int CineReplay::heldNow() const
 {
-    return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)), 0);
+    // The display's count is the number of its newest frame (-1 for none).
+    return std::max(lumboGetDisplayFrameCount(mainDisplay(m_mode)) + 1, 0);
 }
 
 int CineReplay::lead()
