@@ -96,6 +96,19 @@ def placed_points(checks):
     return found
 
 
+# The words of B's workings for a point it neither placed nor failed.
+UNPLACED = ("no top", "not told", "brighter neighbour", "too faint to place", "not checked")
+PLACE_SHOWS_DB = 10  # a top under this over the speckle is too faint to place
+
+
+def point_read(shown):
+    """Whether B's line of workings for a point gives a verdict on it."""
+    if " mm off" not in shown or any(words in shown for words in UNPLACED):
+        return False
+    over = re.search(r"(-?\d+\.\d) dB over the speckle", shown)
+    return not over or float(over.group(1)) >= PLACE_SHOWS_DB
+
+
 def unread_targets(mode, targets, line, checks):
     """The targets of those a right picture reads that the check left unread."""
     if not targets:
@@ -112,7 +125,7 @@ def unread_targets(mode, targets, line, checks):
         if isinstance(target, Point):
             shown = next((text for (x, z), text in points.items()
                           if abs(x - target.x) < 0.06 and abs(z - target.z) < 0.06), "")
-            if " mm off" not in shown:
+            if not point_read(shown):
                 unread.append(target)
         elif isinstance(target, Cyst):
             where = f"{target.x:.1f}, {target.z:.1f}"
@@ -154,7 +167,9 @@ class Tally:
                 self.wrong += 1
                 if "FAILED" in line:
                     continue
-                if "not checked" in line or len(unread_targets(mode, targets, line, checks)) == len(targets):
+                # A picture wrong at one target, unread there, is not checked.
+                wronged = case.wronged.get(mode, targets)
+                if "not checked" in line or len(unread_targets(mode, wronged, line, checks)) == len(wronged):
                     self.unchecked += 1
                     self.note(case, f"{mode} {where}: wrong picture not checked: {text}")
                 else:

@@ -132,6 +132,7 @@ class Case:
         self.wrong = None  # what makes its pictures wrong
         self.modes = []  # the modes imaged
         self.readable = {}  # mode -> the targets a right picture lets it read
+        self.wronged = {}  # mode -> the targets, as the checks are told of them, a wrong picture is wrong at
 
     @property
     def field(self):
@@ -316,7 +317,7 @@ def _doppler_reach(case, vessel):
 
 def colour_readable(case, vessel):
     along = _vessel_along(case, vessel)
-    if along > _doppler_reach(case, vessel):
+    if along > _doppler_reach(case, vessel) or vessel.angle > STEEPEST_DOPPLER:
         return False
     wall = case.displays.get(("b", "Color WF Freq"), 300)
     shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound)
@@ -329,10 +330,15 @@ def colour_readable(case, vessel):
 
 def strip_readable(case, vessel):
     along = _vessel_along(case, vessel)
-    if along > _doppler_reach(case, vessel):
+    if along > _doppler_reach(case, vessel) or vessel.angle > STEEPEST_DOPPLER:
         return False
     shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound)
     return 2.4 * STRIP_WALL <= shift <= highest_strip_shift(along, case.presets_sound)
+
+
+# Past this angle between line and flow, a degree's error in either moves
+# the speed read by more than 6 %: no Doppler reading is sure.
+STEEPEST_DOPPLER = 75
 
 
 # The ways a right case's pictures are made wrong, and how often each is drawn.
@@ -366,6 +372,7 @@ def wrong_case(index, rng):
         point.x, point.z = round(point.x + 2 * math.cos(heading), 1), round(point.z + 2 * math.sin(heading), 1)
         case.wrong = f"the checks told the {case.board.points[index_in].said()} lies 2 mm off"
         modes = [m for m in ("b", "compound") if case.board.points[index_in] in read.get(m, [])]
+        case.wronged["b"] = [point]
     elif kind == "cyst":
         taken = [c for c in read.get("b", []) if isinstance(c, Cyst)]
         if taken:
@@ -390,9 +397,10 @@ def wrong_case(index, rng):
         case.wrong = "probe 1 beamformed with a 360 µm pitch (the array's 300)"
         modes = _pitch_modes(case)
     elif kind == "transmit offset":
+        # B and the Doppler modes are drawn collapsed; M's one line is not.
         case.probe_edits["transmitoffset"] = 2000
         case.wrong = "probe 1's transmit offset 2000"
-        modes = [m for m in case.modes if read.get(m)]
+        modes = [m for m in case.modes if read.get(m) and m != "m"]
     elif kind == "black":
         display, variable, value, mode = rng.choice((("b", "TGC Digital Gain Min Amp in dB", -60, "b"),
                                                      ("bx", "TGC Digital Gain Min Amp in dB", -60, "compound"),
