@@ -4,6 +4,7 @@ not fail, and each target its prediction calls readable must be read; a
 wrong picture must fail. Prints a line per case found wrong, then the tally.
 """
 import argparse
+import collections
 import concurrent.futures
 import datetime
 import os
@@ -136,10 +137,29 @@ def unread_targets(mode, targets, line, checks):
 
 
 class Tally:
+    """The sweep's counts, whole and by mode and by way of making wrong."""
+
     def __init__(self):
         self.right = self.failed = self.wrong = self.passed = self.unchecked = 0
         self.readable = self.unread = 0
         self.findings = []  # (case index, line)
+        self.by = collections.defaultdict(collections.Counter)  # mode or way -> counts
+
+    def count(self, case, mode, what, amount=1):
+        setattr(self, what, getattr(self, what) + amount)
+        self.by[mode][what] += amount
+        if case.kind:
+            self.by[f"wrong: {case.kind}"][what] += amount
+
+    def table(self):
+        """A line per mode and per way of making a picture wrong."""
+        rows = []
+        for key in sorted(self.by, key=lambda k: (k.startswith("wrong"), k)):
+            c = self.by[key]
+            rows.append(f"  {key:<22} right {c['right']:3}, failed {c['failed']:2}; wrong {c['wrong']:3}, "
+                        f"passed {c['passed']:2}, not checked {c['unchecked']:2}; readable {c['readable']:3}, "
+                        f"not checked {c['unread']:2}")
+        return rows
 
     def line(self):
         return (f"sweep: {self.right} right pictures, {self.failed} failed; {self.wrong} wrong pictures, "
@@ -155,34 +175,32 @@ class Tally:
             if not line:
                 said = err.strip().splitlines()[-1] if err.strip() else f"exit {status}"
                 self.note(case, f"{mode} {where}: no line for the mode ({said})")
-                if case.wrong:
-                    self.wrong += 1
-                else:
-                    self.right += 1
-                    self.failed += 1
+                self.count(case, mode, "wrong" if case.wrong else "right")
+                if not case.wrong:
+                    self.count(case, mode, "failed")
                 continue
             text = verdict_text(line)
             targets = case.readable.get(mode, [])
             if case.wrong:
-                self.wrong += 1
+                self.count(case, mode, "wrong")
                 if "FAILED" in line:
                     continue
                 # A picture wrong at one target, unread there, is not checked.
                 wronged = case.wronged.get(mode, targets)
                 if "not checked" in line or len(unread_targets(mode, wronged, line, checks)) == len(wronged):
-                    self.unchecked += 1
+                    self.count(case, mode, "unchecked")
                     self.note(case, f"{mode} {where}: wrong picture not checked: {text}")
                 else:
-                    self.passed += 1
+                    self.count(case, mode, "passed")
                     self.note(case, f"{mode} {where}: wrong picture passed: {text}")
                 continue
-            self.right += 1
+            self.count(case, mode, "right")
             if "FAILED" in line:
-                self.failed += 1
+                self.count(case, mode, "failed")
                 self.note(case, f"{mode} {where}: right picture FAILED: {text}")
-            self.readable += len(targets)
             unread = unread_targets(mode, targets, line, checks)
-            self.unread += len(unread)
+            self.count(case, mode, "readable", len(targets))
+            self.count(case, mode, "unread", len(unread))
             if unread:
                 said = ", ".join(t.said() for t in unread)
                 self.note(case, f"{mode} {where}: readable {said} not checked: {text}")
@@ -238,7 +256,8 @@ def record(options, lines, tally, elapsed, count):
     head = [f"check-sweep run of {now:%Y-%m-%d %H:%M} UTC on commit {options.commit or 'unknown'}",
             f"seed {options.seed}, {count} cases, {options.jobs} jobs, {elapsed / 60:.1f} min, load "
             f"{os.getloadavg()[0]:.1f}", ""]
-    text = "\n".join(head + lines + [tally.line()]) + "\n"
+    text = "\n".join(head + lines + ["", "by mode and by way of making the pictures wrong:"] + tally.table() +
+                     [tally.line()]) + "\n"
     for name in ("latest.txt", f"run-{now:%Y%m%d-%H%M%S}.txt"):
         with open(os.path.join(options.record, name), "w", encoding="utf-8") as f:
             f.write(text)

@@ -130,6 +130,7 @@ class Case:
         self.probe_edits = {}  # probes.xml element of probe 1 -> value
         self.check_board = None  # the board the checks are told of, when not the imaged one
         self.wrong = None  # what makes its pictures wrong
+        self.kind = None  # and the name of that way of making them wrong
         self.modes = []  # the modes imaged
         self.readable = {}  # mode -> the targets a right picture lets it read
         self.wronged = {}  # mode -> the targets, as the checks are told of them, a wrong picture is wrong at
@@ -352,6 +353,7 @@ def wrong_case(index, rng):
     kinds, weights = zip(*WRONGS)
     kind = rng.choices(kinds, weights)[0]
     case = right_case(index, rng, probe=1 if kind in ("pitch", "transmit offset") else None)
+    case.kind = kind
     read = case.readable
     modes = []
     checked = copy.deepcopy(case.board)
