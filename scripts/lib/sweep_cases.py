@@ -114,9 +114,10 @@ class Board:
             lines.append(target.statement())
         return "\n".join(lines) + "\n"
 
-    def clear_of(self, x, z, room):
-        """Whether (x, z) lies `room` mm clear of every target."""
-        return (all(math.hypot(x - p.x, z - p.z) >= room for p in self.points)
+    def clear_of(self, x, z, room, besides=()):
+        """Whether (x, z) lies `room` mm clear of every target but those
+        `besides`."""
+        return (all(math.hypot(x - p.x, z - p.z) >= room for p in self.points if p not in besides)
                 and all(math.hypot(x - c.x, z - c.z) >= room + c.radius for c in self.cysts)
                 and all(v.distance(x, z) >= room + v.diameter / 2 for v in self.vessels)
                 and all(w.distance(x, z) >= room for w in self.walls))
@@ -200,10 +201,7 @@ def _add_points(rng, field, board):
         gap = rng.uniform(2, 12)
         heading = rng.choice((0.0, 0.0, math.pi / 2, rng.uniform(0, 2 * math.pi)))
         nx, nz = x + gap * math.cos(heading), z + gap * math.sin(heading)
-        if field.holds(nx, nz, 4) and nz > 6 and all(
-                v.distance(nx, nz) >= v.diameter / 2 + 5 for v in board.vessels) and all(
-                w.distance(nx, nz) >= 5 for w in board.walls) and all(
-                math.hypot(nx - c.x, nz - c.z) >= c.radius + 5 for c in board.cysts):
+        if field.holds(nx, nz, 4) and nz > 6 and board.clear_of(nx, nz, 5, besides=(main,)):
             board.points.append(Point(nx, nz, main.amplitude * 10 ** (rng.uniform(0, 30) / 20)))
     if rng.random() < 0.4:
         other = _place(rng, field, board, room=6, margin=4)
@@ -225,7 +223,7 @@ def _add_wall(rng, field, board):
     for _ in range(40):
         width = rng.uniform(6, 10)
         z = rng.uniform(10, min(field.depth, 90) - 6)
-        x1 = rng.uniform(-field.half if not field.radius else -20, 0)
+        x1 = rng.uniform(field.place(-field.half, z)[0], 0)
         x2 = x1 + width
         wall = Wall(x1, x2, z, rng.uniform(0.5, 1.5), rng.uniform(600, 1500))
         if field.holds(x1, z, 2) and field.holds(x2, z, 2) and all(
@@ -241,9 +239,11 @@ def right_case(index, rng, probe=None):
     board = Board(rng.randrange(1440, 1641, 10), rng.randrange(1, 100000))
     case = Case(index, probe, depth, board)
     field = case.field
-    adders = [_add_vessel, _add_points, _add_cyst, _add_wall]
+    # Each kind of target as likely first, so that none always takes the
+    # room the others need.
+    adders = [(_add_vessel, 0.9), (_add_points, 0.8), (_add_cyst, 0.6), (_add_wall, 0.6)]
     rng.shuffle(adders)
-    for adder, chance in zip(adders, (0.9, 0.8, 0.6, 0.6)):
+    for adder, chance in adders:
         if rng.random() < chance:
             adder(rng, field, board)
     if not (board.points or board.cysts or board.vessels or board.walls):
@@ -347,11 +347,10 @@ WRONGS = [("faster", 10), ("slower", 10), ("vessel moved", 10), ("point moved", 
           ("sound", 15), ("pitch", 10), ("transmit offset", 8), ("black", 12)]
 
 
-def wrong_case(index, rng):
-    """A right case made wrong, with the modes it is wrong in (those whose
-    targets the right picture reads), or None when this draw has none."""
-    kinds, weights = zip(*WRONGS)
-    kind = rng.choices(kinds, weights)[0]
+def wrong_case(index, rng, kind):
+    """A right case made wrong in the way `kind`, with the modes it is wrong
+    in (those whose targets the right picture reads), or None when this draw
+    has none."""
     case = right_case(index, rng, probe=1 if kind in ("pitch", "transmit offset") else None)
     case.kind = kind
     read = case.readable
@@ -453,8 +452,10 @@ def make_case(seed, index):
     around it. Every third is made wrong."""
     rng = random.Random(seed * 1000003 + index)
     if index % 3 == 2:
+        kinds, weights = zip(*WRONGS)
+        kind = rng.choices(kinds, weights)[0]
         for _ in range(30):
-            case = wrong_case(index, rng)
+            case = wrong_case(index, rng, kind)
             if case:
                 return case
     return right_case(index, rng)
