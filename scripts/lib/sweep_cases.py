@@ -398,18 +398,20 @@ def wrong_case(index, rng, kind):
         case.wrong = "probe 1 beamformed with a 360 µm pitch (the array's 300)"
         modes = _pitch_modes(case)
     elif kind == "transmit offset":
-        # B and the Doppler modes are drawn collapsed; M's one line is not.
+        # B and colour are drawn collapsed, and the gate where they draw it,
+        # which in a wide vessel may still meet the flow; M's one line is
+        # drawn whole.
         case.probe_edits["transmitoffset"] = 2000
         case.wrong = "probe 1's transmit offset 2000"
-        modes = [m for m in case.modes if read.get(m) and m != "m"]
+        narrow = case.board.vessels and case.board.vessels[0].diameter < 4
+        modes = [m for m in case.modes if read.get(m) and m != "m" and (m != "pw" or narrow)]
     elif kind == "black":
-        display, variable, value, mode = rng.choice((("b", "TGC Digital Gain Min Amp in dB", -60, "b"),
-                                                     ("bx", "TGC Digital Gain Min Amp in dB", -60, "compound"),
-                                                     ("b", "Doppler Gain", 0, "colour"),
-                                                     ("pw", "Doppler Gain", 0, "pw")))
+        mode, display, settings = rng.choice(BLACK)
         if read.get(mode):
-            case.displays[(display, variable)] = value
-            case.wrong = f"{mode}'s \"{variable}\" {value} in displays.xml, drawing it black"
+            for variable, value in settings:
+                case.displays[(display, variable)] = value
+            said = ", ".join(f'"{variable}" {value}' for variable, value in settings)
+            case.wrong = f"{mode}'s {said} in displays.xml, drawing it black"
             modes = [mode]
     if not modes:
         return None
@@ -417,6 +419,14 @@ def wrong_case(index, rng, kind):
         case.check_board = checked
     case.modes = modes
     return case
+
+
+# Display settings that draw a mode's picture black: B's digital gain 60 dB
+# down at every depth, a Doppler display's gain at its least.
+BLACK = (("b", "b", (("TGC Digital Gain Min Amp in dB", -60), ("TGC Digital Gain Range in dB", 0))),
+         ("compound", "bx", (("TGC Digital Gain Min Amp in dB", -60), ("TGC Digital Gain Range in dB", 0))),
+         ("colour", "b", (("Doppler Gain", 0),)),
+         ("pw", "pw", (("Doppler Gain", 0),)))
 
 
 def _mismatch_sound(rng, case):
