@@ -15,7 +15,8 @@ import sys
 import tempfile
 import time
 
-from sweep_cases import Cyst, Point, make_case
+from sweep_targets import Cyst, Point
+from sweep_wrongs import make_case
 
 RUN_TIMEOUT = 600  # s: a run that takes longer has hung
 

@@ -1,20 +1,19 @@
 """The sweep's cases: a board of targets drawn at random over the space the
 main job offers, the settings it is imaged with, and what a right picture of
 it shows — which targets each mode can read, predicted from the board and
-the settings alone. A wrong case takes a right one and makes its pictures
-wrong on purpose, through the board the checks are told of or through the
-settings.
+the settings alone.
 """
-import copy
 import math
-import random
 
 from sweep_field import (B_REACH, COLOUR_PRP, DOPPLER_REACH, STRIP_WALL, THIN_DOPPLER_REACH, Field, db,
                          doppler_shift, highest_strip_shift)
+from sweep_targets import SPECKLE, Board, Cyst, Point, Vessel, Wall
 
 MODES = ("b", "m", "colour", "pw", "compound")
-SPECKLE = 300  # the speckle's amplitude, as the shipped board's
 BRIGHTER_NEIGHBOUR_DB = 20  # a point this much brighter within 12 mm hides a fainter one's top
+# Past this angle between line and flow, a degree's error in either moves
+# the speed read by more than 6 %: no Doppler reading is sure.
+STEEPEST_DOPPLER = 75
 
 # Display settings a researcher changes, (display, variable, values); the
 # colour display's variables sit in the B display's block.
@@ -27,100 +26,6 @@ DISPLAY_CHANGES = [
     ("pw", "LPFCutoff", (5, 20)),
     ("pw", "Spectrum Dynamic Range", (400, 600)),
 ]
-
-
-class Point:
-    def __init__(self, x, z, amplitude):
-        self.x, self.z, self.amplitude = round(x, 1), round(z, 1), round(amplitude)
-
-    def statement(self):
-        return f"point {self.x * 1000:.0f} {self.z * 1000:.0f} {self.amplitude}"
-
-    def said(self):
-        return f"point at {self.x:.1f}, {self.z:.1f}"
-
-
-class Cyst:
-    def __init__(self, x, z, radius):
-        self.x, self.z, self.radius = round(x, 1), round(z, 1), round(radius, 2)
-
-    def statement(self):
-        return f"cyst {self.x * 1000:.0f} {self.z * 1000:.0f} {self.radius * 1000:.0f}"
-
-    def said(self):
-        return f"cyst of {2 * self.radius:.1f} mm at {self.x:.1f}, {self.z:.1f}"
-
-
-class Vessel:
-    """Blood from end 1 towards end 2, `diameter` mm, its axis `angle` degrees
-    to the line through its middle."""
-
-    def __init__(self, x, z, ux, uz, length, diameter, speed, angle, period=0.0, pulsatility=0.0):
-        self.x, self.z, self.ux, self.uz = x, z, ux, uz
-        self.length, self.diameter, self.speed, self.angle = length, diameter, speed, angle
-        self.period, self.pulsatility = period, pulsatility
-
-    def ends(self):
-        h = self.length / 2
-        return (self.x - h * self.ux, self.z - h * self.uz), (self.x + h * self.ux, self.z + h * self.uz)
-
-    def statement(self):
-        (x1, z1), (x2, z2) = self.ends()
-        text = (f"vessel {x1 * 1000:.0f} {z1 * 1000:.0f} {x2 * 1000:.0f} {z2 * 1000:.0f} "
-                f"{self.diameter * 500:.0f} {self.speed * 1e6:.0f}")
-        if self.period:
-            text += f" {self.period:.0f} {self.pulsatility:.2f}"
-        return text
-
-    def said(self):
-        pulse = f", pulsing every {self.period:.0f} ms at {self.pulsatility:.2f}" if self.period else ""
-        return (f"vessel {self.diameter:.1f} mm at {self.angle:.0f}°, {self.speed:.3f} m/s{pulse}, "
-                f"at {self.x:.1f}, {self.z:.1f}")
-
-    def distance(self, x, z):
-        """From (x, z) to the axis."""
-        (x1, z1), _ = self.ends()
-        t = max(0.0, min(self.length, (x - x1) * self.ux + (z - z1) * self.uz))
-        return math.hypot(x - (x1 + t * self.ux), z - (z1 + t * self.uz))
-
-
-class Wall:
-    def __init__(self, x1, x2, z, displacement, period):
-        self.x1, self.x2, self.z = round(x1, 1), round(x2, 1), round(z, 1)
-        self.displacement, self.period = displacement, period
-
-    def statement(self):
-        return (f"wall {self.x1 * 1000:.0f} {self.x2 * 1000:.0f} {self.z * 1000:.0f} 4000 "
-                f"{self.displacement * 1000:.0f} {self.period:.0f}")
-
-    def said(self):
-        return f"wall at {self.z:.1f} mm swinging {self.displacement:.1f} mm every {self.period:.0f} ms"
-
-    def distance(self, x, z):
-        dx = max(self.x1 - x, 0.0, x - self.x2)
-        return math.hypot(dx, z - self.z)
-
-
-class Board:
-    def __init__(self, sound, seed):
-        self.sound, self.seed = sound, seed
-        self.points, self.cysts, self.vessels, self.walls = [], [], [], []
-
-    def text(self):
-        # The shipped board plugs probes 1 and 2; the third connector takes
-        # the L64.
-        lines = ["connector 2 3", f"sound {self.sound}", f"speckle {self.seed} 2 {SPECKLE}"]
-        for target in self.points + self.cysts + self.vessels + self.walls:
-            lines.append(target.statement())
-        return "\n".join(lines) + "\n"
-
-    def clear_of(self, x, z, room, besides=()):
-        """Whether (x, z) lies `room` mm clear of every target but those
-        `besides`."""
-        return (all(math.hypot(x - p.x, z - p.z) >= room for p in self.points if p not in besides)
-                and all(math.hypot(x - c.x, z - c.z) >= room + c.radius for c in self.cysts)
-                and all(v.distance(x, z) >= room + v.diameter / 2 for v in self.vessels)
-                and all(w.distance(x, z) >= room for w in self.walls))
 
 
 class Case:
@@ -157,7 +62,7 @@ def _uniform_log(rng, low, high):
     return math.exp(rng.uniform(math.log(low), math.log(high)))
 
 
-def _place(rng, field, board, room, margin, top=8.0, tries=60):
+def place_clear(rng, field, board, room, margin, top=8.0, tries=60):
     """A spot in the field `margin` mm inside its edges and `room` mm clear of
     the board's targets, or None."""
     for _ in range(tries):
@@ -173,7 +78,7 @@ def _add_vessel(rng, field, board):
     angle = rng.uniform(30, 80)
     speed = _uniform_log(rng, 0.03, 2.0)
     pulsing = rng.random() < 0.3
-    spot = _place(rng, field, board, room=diameter / 2 + 4, margin=diameter / 2 + 3, top=diameter / 2 + 6)
+    spot = place_clear(rng, field, board, room=diameter / 2 + 4, margin=diameter / 2 + 3, top=diameter / 2 + 6)
     if not spot:
         return
     x, z = spot
@@ -190,7 +95,7 @@ def _add_vessel(rng, field, board):
 
 
 def _add_points(rng, field, board):
-    spot = _place(rng, field, board, room=5, margin=4)
+    spot = place_clear(rng, field, board, room=5, margin=4)
     if not spot:
         return
     x, z = spot
@@ -204,14 +109,14 @@ def _add_points(rng, field, board):
         if field.holds(nx, nz, 4) and nz > 6 and board.clear_of(nx, nz, 5, besides=(main,)):
             board.points.append(Point(nx, nz, main.amplitude * 10 ** (rng.uniform(0, 30) / 20)))
     if rng.random() < 0.4:
-        other = _place(rng, field, board, room=6, margin=4)
+        other = place_clear(rng, field, board, room=6, margin=4)
         if other:
             board.points.append(Point(*other, _uniform_log(rng, 3000, 12000)))
 
 
 def _add_cyst(rng, field, board):
     radius = rng.uniform(0.5, 2.0)
-    spot = _place(rng, field, board, room=radius + 5, margin=radius + 4)
+    spot = place_clear(rng, field, board, room=radius + 5, margin=radius + 4)
     if not spot:
         return
     board.cysts.append(Cyst(*spot, radius))
@@ -335,137 +240,3 @@ def strip_readable(case, vessel):
         return False
     shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound)
     return 2.4 * STRIP_WALL <= shift <= highest_strip_shift(along, case.presets_sound)
-
-
-# Past this angle between line and flow, a degree's error in either moves
-# the speed read by more than 6 %: no Doppler reading is sure.
-STEEPEST_DOPPLER = 75
-
-
-# The ways a right case's pictures are made wrong, and how often each is drawn.
-WRONGS = [("faster", 10), ("slower", 10), ("vessel moved", 10), ("point moved", 15), ("cyst", 10),
-          ("sound", 15), ("pitch", 10), ("transmit offset", 8), ("black", 12)]
-
-
-def wrong_case(index, rng, kind):
-    """A right case made wrong in the way `kind`, with the modes it is wrong
-    in (those whose targets the right picture reads), or None when this draw
-    has none."""
-    case = right_case(index, rng, probe=1 if kind in ("pitch", "transmit offset") else None)
-    case.kind = kind
-    read = case.readable
-    modes = []
-    checked = copy.deepcopy(case.board)
-    if kind in ("faster", "slower") and case.board.vessels:
-        checked.vessels[0].speed = round(case.board.vessels[0].speed / (1.3 if kind == "faster" else 0.7), 3)
-        case.wrong = f"the checks told the vessel is {'30 % faster' if kind == 'faster' else '30 % slower'}"
-        modes = [m for m in ("colour", "pw") if read.get(m)]
-    elif kind == "vessel moved" and case.board.vessels and case.board.vessels[0].diameter <= 3:
-        vessel = checked.vessels[0]
-        side = rng.choice((-1, 1))
-        vessel.x, vessel.z = round(vessel.x - 2 * side * vessel.uz, 1), round(vessel.z + 2 * side * vessel.ux, 1)
-        case.wrong = "the checks told the vessel lies 2 mm aside"
-        modes = [m for m in ("colour", "pw") if read.get(m)]
-    elif kind == "point moved" and read.get("b") and any(isinstance(t, Point) for t in read["b"]):
-        index_in = case.board.points.index(next(t for t in read["b"] if isinstance(t, Point)))
-        point = checked.points[index_in]
-        heading = rng.uniform(0, 2 * math.pi)
-        point.x, point.z = round(point.x + 2 * math.cos(heading), 1), round(point.z + 2 * math.sin(heading), 1)
-        case.wrong = f"the checks told the {case.board.points[index_in].said()} lies 2 mm off"
-        modes = [m for m in ("b", "compound") if case.board.points[index_in] in read.get(m, [])]
-        case.wronged["b"] = [point]
-    elif kind == "cyst":
-        taken = [c for c in read.get("b", []) if isinstance(c, Cyst)]
-        if taken:
-            checked.cysts.remove(next(c for c in checked.cysts if c.x == taken[0].x and c.z == taken[0].z))
-            case.wrong = f"the checks told of no {taken[0].said()}"
-            modes = ["b"]
-        else:
-            spot = _place(rng, case.field, case.board, room=7, margin=6)
-            if spot:
-                checked.cysts.append(Cyst(*spot, 2.0))
-                case.wrong = f"the checks told of a {checked.cysts[-1].said()} the board lacks"
-                modes = ["b"]
-    elif kind == "sound":
-        _mismatch_sound(rng, case)
-        base = case.board.sound
-        off = abs(case.presets_sound - base) / base
-        modes = [m for m in case.modes if read.get(m)]
-        # The wall drawn off by less than a millimetre is within M's allowance.
-        modes = [m for m in modes if m != "m" or case.board.walls[0].z * off >= 1.0]
-    elif kind == "pitch":
-        case.probe_edits["pitch"] = 360
-        case.wrong = "probe 1 beamformed with a 360 µm pitch (the array's 300)"
-        modes = _pitch_modes(case)
-    elif kind == "transmit offset":
-        # B and colour are drawn collapsed, and the gate where they draw it,
-        # which in a wide vessel may still meet the flow; M's one line is
-        # drawn whole.
-        case.probe_edits["transmitoffset"] = 2000
-        case.wrong = "probe 1's transmit offset 2000"
-        narrow = case.board.vessels and case.board.vessels[0].diameter < 4
-        modes = [m for m in case.modes if read.get(m) and m != "m" and (m != "pw" or narrow)]
-    elif kind == "black":
-        mode, display, settings = rng.choice(BLACK)
-        if read.get(mode):
-            for variable, value in settings:
-                case.displays[(display, variable)] = value
-            said = ", ".join(f'"{variable}" {value}' for variable, value in settings)
-            case.wrong = f"{mode}'s {said} in displays.xml, drawing it black"
-            modes = [mode]
-    if not modes:
-        return None
-    if checked.text() != case.board.text():
-        case.check_board = checked
-    case.modes = modes
-    return case
-
-
-# Display settings that draw a mode's picture black: B's digital gain 60 dB
-# down at every depth, a Doppler display's gain at its least.
-BLACK = (("b", "b", (("TGC Digital Gain Min Amp in dB", -60), ("TGC Digital Gain Range in dB", 0))),
-         ("compound", "bx", (("TGC Digital Gain Min Amp in dB", -60), ("TGC Digital Gain Range in dB", 0))),
-         ("colour", "b", (("Doppler Gain", 0),)),
-         ("pw", "pw", (("Doppler Gain", 0),)))
-
-
-def _mismatch_sound(rng, case):
-    style = rng.random()
-    if style < 0.15:
-        case.board.sound, case.presets_sound = 1200, 1540
-    elif style < 0.3:
-        case.board.sound, case.presets_sound = 1540, 2000
-    else:
-        step = rng.randrange(100, 470, 10) * rng.choice((-1, 1))
-        case.presets_sound = max(1000, min(2500, case.board.sound + step))
-    # The board's targets stay where they were: what a right picture reads
-    # of them is what it read before.
-    case.wrong = f"presets' speed of sound {case.presets_sound} m/s on a board of {case.board.sound}"
-
-
-def _pitch_modes(case):
-    read = case.readable
-    modes = []
-    # A pitch error moves what lies off the middle by a fifth of its offset.
-    if any(isinstance(t, Point) and abs(t.x) >= 4 for t in read.get("b", [])):
-        modes.append("b")
-    if any(isinstance(t, Point) and abs(t.x) >= 4 for t in read.get("compound", [])):
-        modes.append("compound")
-    vessel = case.board.vessels[0] if case.board.vessels else None
-    if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
-        modes += [m for m in ("colour", "pw") if read.get(m)]
-    return modes
-
-
-def make_case(seed, index):
-    """The case `index` of the sweep of `seed`: the same whatever the cases
-    around it. Every third is made wrong."""
-    rng = random.Random(seed * 1000003 + index)
-    if index % 3 == 2:
-        kinds, weights = zip(*WRONGS)
-        kind = rng.choices(kinds, weights)[0]
-        for _ in range(30):
-            case = wrong_case(index, rng, kind)
-            if case:
-                return case
-    return right_case(index, rng)
