@@ -1,0 +1,100 @@
+"""The targets of a sweep's board and the board file they make: lengths in
+mm, speeds in m/s, periods in ms, written in the board file's µm and µm/s.
+"""
+import math
+
+SPECKLE = 300  # the speckle's amplitude, as the shipped board's
+
+
+class Point:
+    def __init__(self, x, z, amplitude):
+        self.x, self.z, self.amplitude = round(x, 1), round(z, 1), round(amplitude)
+
+    def statement(self):
+        return f"point {self.x * 1000:.0f} {self.z * 1000:.0f} {self.amplitude}"
+
+    def said(self):
+        return f"point at {self.x:.1f}, {self.z:.1f}"
+
+
+class Cyst:
+    def __init__(self, x, z, radius):
+        self.x, self.z, self.radius = round(x, 1), round(z, 1), round(radius, 2)
+
+    def statement(self):
+        return f"cyst {self.x * 1000:.0f} {self.z * 1000:.0f} {self.radius * 1000:.0f}"
+
+    def said(self):
+        return f"cyst of {2 * self.radius:.1f} mm at {self.x:.1f}, {self.z:.1f}"
+
+
+class Vessel:
+    """Blood from end 1 towards end 2, `diameter` mm, its axis `angle` degrees
+    to the line through its middle."""
+
+    def __init__(self, x, z, ux, uz, length, diameter, speed, angle, period=0.0, pulsatility=0.0):
+        self.x, self.z, self.ux, self.uz = x, z, ux, uz
+        self.length, self.diameter, self.speed, self.angle = length, diameter, speed, angle
+        self.period, self.pulsatility = period, pulsatility
+
+    def ends(self):
+        h = self.length / 2
+        return (self.x - h * self.ux, self.z - h * self.uz), (self.x + h * self.ux, self.z + h * self.uz)
+
+    def statement(self):
+        (x1, z1), (x2, z2) = self.ends()
+        text = (f"vessel {x1 * 1000:.0f} {z1 * 1000:.0f} {x2 * 1000:.0f} {z2 * 1000:.0f} "
+                f"{self.diameter * 500:.0f} {self.speed * 1e6:.0f}")
+        if self.period:
+            text += f" {self.period:.0f} {self.pulsatility:.2f}"
+        return text
+
+    def said(self):
+        pulse = f", pulsing every {self.period:.0f} ms at {self.pulsatility:.2f}" if self.period else ""
+        return (f"vessel {self.diameter:.1f} mm at {self.angle:.0f}°, {self.speed:.3f} m/s{pulse}, "
+                f"at {self.x:.1f}, {self.z:.1f}")
+
+    def distance(self, x, z):
+        """From (x, z) to the axis."""
+        (x1, z1), _ = self.ends()
+        t = max(0.0, min(self.length, (x - x1) * self.ux + (z - z1) * self.uz))
+        return math.hypot(x - (x1 + t * self.ux), z - (z1 + t * self.uz))
+
+
+class Wall:
+    def __init__(self, x1, x2, z, displacement, period):
+        self.x1, self.x2, self.z = round(x1, 1), round(x2, 1), round(z, 1)
+        self.displacement, self.period = displacement, period
+
+    def statement(self):
+        return (f"wall {self.x1 * 1000:.0f} {self.x2 * 1000:.0f} {self.z * 1000:.0f} 4000 "
+                f"{self.displacement * 1000:.0f} {self.period:.0f}")
+
+    def said(self):
+        return f"wall at {self.z:.1f} mm swinging {self.displacement:.1f} mm every {self.period:.0f} ms"
+
+    def distance(self, x, z):
+        dx = max(self.x1 - x, 0.0, x - self.x2)
+        return math.hypot(dx, z - self.z)
+
+
+class Board:
+    def __init__(self, sound, seed):
+        self.sound, self.seed = sound, seed
+        self.points, self.cysts, self.vessels, self.walls = [], [], [], []
+
+    def text(self):
+        # The shipped board plugs probes 1 and 2; the third connector takes
+        # the L64.
+        lines = ["connector 2 3", f"sound {self.sound}", f"speckle {self.seed} 2 {SPECKLE}"]
+        for target in self.points + self.cysts + self.vessels + self.walls:
+            lines.append(target.statement())
+        return "\n".join(lines) + "\n"
+
+    def clear_of(self, x, z, room, besides=()):
+        """Whether (x, z) lies `room` mm clear of every target but those
+        `besides`."""
+        return (all(math.hypot(x - p.x, z - p.z) >= room for p in self.points if p not in besides)
+                and all(math.hypot(x - c.x, z - c.z) >= room + c.radius for c in self.cysts)
+                and all(v.distance(x, z) >= room + v.diameter / 2 for v in self.vessels)
+                and all(w.distance(x, z) >= room for w in self.walls))
