@@ -1,0 +1,141 @@
+#include "lumbo-image/predictions/PulsedWavePrediction.h"
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/Check.h"
+#include "lumbo-image/checks/DisplaySetting.h"
+#include "lumbo-image/checks/DopplerEnvelope.h"
+#include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace lumbo_image {
+
+namespace {
+
+// The strip's bins across a whole pulse rate.
+constexpr int kBins = 128;
+// What the strip's wall filter adds to its cut-off while B images beside it, Hz.
+constexpr double kDuplexWallFilter = 100;
+// The spectral window spans this many columns' pulses at most.
+constexpr int kWindowColumns = 4;
+// The gate's length and its beam's width are taken in at this many steps.
+constexpr int kAlongSteps = 20, kAcrossSteps = 30;
+// Across the beam out to this many times its two-way −6 dB width.
+constexpr double kAcrossWidths = 1.5;
+
+// The blood the gate takes in: its speeds as shares of the fastest on the
+// gate's line, each weighted by the power the beam and the gate's window
+// give it there.
+void bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const simulators::PciSimulatedPhantom& phantom,
+                 std::vector<double>& shares, std::vector<double>& weights)
+{
+    const BeamWidth beam = BeamWidth::current();
+    for (int k = 0; k <= kAlongSteps; ++k) {
+        double x = 0, z = 0;
+        field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size * k / kAlongSteps), x, z);
+        const BeamPlace at = field.probe.place(x, z);
+        const double width = beam.valid() ? beam.at(at.along) : 1000.0;
+        // The demodulation's window lies over the gate.
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (k + 0.5) / (kAlongSteps + 1));
+        for (int a = -kAcrossSteps; a <= kAcrossSteps; ++a) {
+            const double off = kAcrossWidths * width * a / kAcrossSteps;
+            const double px = x - at.dirZ * off, pz = z + at.dirX * off;
+            if (!p.vessel->contains(px, pz))
+                continue;
+            // Two-way amplitude, half at half the width either side; power its square.
+            const double amplitude = std::pow(2.0, -std::pow(2 * off / width, 2));
+            const double speed = p.vessel->peak * (1 - std::pow(p.vessel->offAxis(px, pz) / p.vessel->radius, 2));
+            if (speed > 0) {
+                shares.push_back(speed / p.fastest);
+                weights.push_back(window * amplitude * amplitude);
+            }
+        }
+    }
+}
+
+} // namespace
+
+GatePlace dopplerGate(const ProbeGeometry& probe)
+{
+    GatePlace gate;
+    gate.line = lumboGetParam("M Horizontal Line Pos");
+    gate.start = lumboGetParam("M SV Start");
+    gate.size = lumboGetParam("M SV Size");
+    probe.position(gate.line, gate.start + gate.size / 2, gate.x, gate.z);
+    gate.beam = probe.place(gate.x, gate.z);
+    return gate;
+}
+
+std::string PulsedWavePrediction::mismatch() const
+{
+    if (!sound.differs())
+        return {};
+    // A shift drawn through the presets' speed instead of the board's.
+    const double share = 100 * (sound.presets - sound.board) / sound.board;
+    return format("the board's sound %.0f m/s, the presets' %.0f: speeds drawn %.1f %% %s", sound.board, sound.presets,
+                  std::abs(share), share > 0 ? "fast" : "slow");
+}
+
+std::string PulsedWavePrediction::scaleText() const
+{
+    return format("the scale's %.3f m/s (%.0f Hz) %s the array", drawn(scaleEnd), scaleEnd,
+                  cosine >= 0 ? "towards" : "away from");
+}
+
+PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulators::PciSimulatedPhantom& phantom)
+{
+    PulsedWavePrediction p;
+    p.gate = dopplerGate(field.probe);
+    p.sound = SoundScale::of(phantom);
+    // The picture draws the gate at the presets' speed of sound; the echoes
+    // come from as deep as the board's own takes them in that time.
+    field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size / 2), p.gateX, p.gateZ);
+    for (const auto& v : phantom.motion().vessels())
+        if (!p.vessel && PhantomVessel(v).contains(p.gateX, p.gateZ))
+            p.vessel.emplace(v);
+    p.frequency = lumboGetParam("PW Tx Freq");
+    p.prp = lumboGetParam("PW PRP") * 1e-6;
+    if (!lumboGetParamI("PW Baseline", &p.baseline))
+        p.baseline = 0;
+    if (!p.vessel || p.frequency <= 0 || p.prp <= 0)
+        return p;
+    p.cosine = p.vessel->cosineTowardsArray(p.gate.beam.dirX, p.gate.beam.dirZ);
+    const double cosine = std::max(std::abs(p.cosine), kLeastCosine);
+    for (int step = 0; step <= kAlongSteps; ++step) {
+        double x = 0, z = 0;
+        field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size * step / kAlongSteps), x, z);
+        if (p.vessel->contains(x, z))
+            p.fastest = std::max(p.fastest,
+                                 p.vessel->peak * (1 - std::pow(p.vessel->offAxis(x, z) / p.vessel->radius, 2)));
+    }
+    // The echoes shift as the board's medium carries them; the strip turns
+    // a shift into a speed through the presets' speed of sound.
+    p.shift = 2 * p.fastest * 1e-6 * cosine * p.frequency / p.sound.board;
+    p.drawnPerHz = p.sound.presets / (2 * p.frequency * cosine);
+    // "PW Baseline" bins below the middle: flow towards the array has the
+    // bins above the baseline.
+    const double binHz = 1 / (p.prp * kBins);
+    p.scaleEnd = (kBins / 2.0 + (p.cosine >= 0 ? p.baseline : -p.baseline)) * binHz;
+    p.wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / p.prp + kDuplexWallFilter;
+    if (p.fastest <= 0)
+        return p;
+    std::vector<double> shares, weights;
+    bloodInGate(p, field, phantom, shares, weights);
+    const DopplerSpread one = DopplerSpread::current(p.gate.beam.along, p.cosine);
+    // The strip shows nothing of the band within its wall filter's leavings about no shift.
+    // Each spectrum is taken over a Hann window of the strip's pulses, up
+    // to four columns' worth, as the SDK lays it.
+    const int prp = lumboGetParam("PW PRP"), lrp = lumboGetParam("PW LRP");
+    const int perColumn = prp > 0 ? std::max(lrp / prp, 1) : 1;
+    p.band = one.band(shares, weights, kClutterBins * binHz / p.shift)
+                 .windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
+    p.top = p.band.valid() ? 1 + p.band.beyond(kBandTopDb) : 1;
+    return p;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,74 @@
+// What a right spectral strip shows at the Doppler gate, worked out from the
+// board's phantom and the run's settings alone, before the strip is looked
+// at: the vessel the gate lies in and its fastest blood there, the shift
+// that blood gives the echoes as the board's medium carries them, the speed
+// the strip draws that shift at on its own scale (the presets' speed of
+// sound), the band's shape about it (the speeds the gate and its beam take
+// in, each spread by the pulse's band and the apertures) and whether the
+// band runs past the scale's end and wraps. The pulsed-wave check holds the
+// strip to it.
+#pragma once
+
+#include "lumbo-image/checks/DopplerSpread.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/phantom/SoundScale.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <optional>
+#include <string>
+
+namespace lumbo_image {
+
+// Where the Doppler gate lies: its line, its middle along it, and there the
+// drawn position and the line's direction.
+struct GatePlace {
+    double line = 0, start = 0, size = 0;
+    double x = 0, z = 0;
+    BeamPlace beam;
+};
+
+GatePlace dopplerGate(const ProbeGeometry& probe);
+
+// The band is taken to reach this many dB under its peak where it shows
+// over a right strip's noise: past it, its top.
+constexpr double kBandTopDb = 20;
+
+struct PulsedWavePrediction {
+    GatePlace gate;
+    double gateX = 0, gateZ = 0; // the gate's middle in the board, µm
+    SoundScale sound;
+    std::optional<PhantomVessel> vessel; // the vessel the gate's middle lies in
+    double cosine = 0;                   // of the gate's line against its flow, positive towards the array
+    double fastest = 0;                  // the fastest blood in the gate, µm/s (a pulsing vessel's at systole)
+    double frequency = 0;                // PW transmit, Hz
+    double prp = 0;                      // s
+    int baseline = 0;                    // "PW Baseline", bins below the strip's middle
+    double shift = 0;                    // the fastest blood's Doppler shift, Hz
+    double drawnPerHz = 0;               // m/s along the vessel a Hz of shift, on the strip's scale
+    double scaleEnd = 0;                 // Hz to the scale's end on the flow's side
+    double wallFilter = 0;               // the strip's wall filter's cut-off, Hz
+    // The band's power over shares of the fastest blood's shift.
+    DopplerSpread band;
+    double top = 1; // the share of the shift the band reaches kBandTopDb under its peak
+
+    // The speed (m/s) a shift (Hz) draws at along the vessel.
+    double drawn(double hz) const { return hz * drawnPerHz; }
+    // The speed a right strip draws the fastest blood at, m/s.
+    double drawnFastest() const { return drawn(shift); }
+    // A right strip's band runs past the scale's end and wraps round.
+    bool wraps() const { return shift * top > scaleEnd; }
+    // The strip's scale draws speeds other than the board's: its speed of
+    // sound differs. "" where it does not; else, e.g., "the board's sound
+    // 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast".
+    std::string mismatch() const;
+    // "the scale's 0.671 m/s (3521 Hz) towards the array".
+    std::string scaleText() const;
+};
+
+// The prediction for the current probe, settings and gate on the board's
+// phantom.
+PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulators::PciSimulatedPhantom& phantom);
+
+} // namespace lumbo_image
