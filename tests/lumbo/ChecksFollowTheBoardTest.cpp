@@ -157,7 +157,7 @@ constexpr const char* kHalfMillimetreAt100 =
     "sound 1540\nspeckle 1 2 300\nvessel -10000 110000 10000 90000 250 300000\n";
 
 // A 1 m/s vessel at 45° through 90 mm: on the linear probe in a 100 mm
-// picture its band's spread reaches the strip's last row.
+// picture its band's spread comes near the strip's last row.
 constexpr const char* kFastVesselAt90 = "sound 1540\nspeckle 1 2 300\nvessel -5000 85000 5000 95000 3000 1000000\n";
 
 // A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
@@ -258,6 +258,18 @@ void PrintTo(const Case& c, std::ostream* out)
 // gate, its band a broad hump whose top lies under its fastest blood's shift;
 // the convex probe's low pulse spreads it furthest.
 constexpr const char* kSmallVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 500 500000\n";
+
+// A 1 mm vessel at 45° through 25 mm, 0.5 m/s: on the convex probe far
+// narrower than the gate's beam, its speeds from none to its fastest.
+constexpr const char* kSmallVesselAt25 = "sound 1540\nspeckle 1 2 300\nvessel -10000 35000 10000 15000 500 500000\n";
+
+// An 8 mm vessel at 45° through 40 mm, 0.048 m/s: just past the slowest a
+// strip is read at on the linear probe's lowest scale.
+constexpr const char* kJustPastTheSlowLine = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 48000\n";
+
+// A 0.5 m/s vessel at 75° to the convex probe's middle lines through 40 mm:
+// the beam's apertures spread its band far past its shift.
+constexpr const char* kSteepVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000 42680 10000 37320 3000 500000\n";
 
 class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -425,8 +437,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // there, where it crosses the half-millimetre vessel's axis.
                       Case{"HalfMillimetreVesselDeepOnTheConvexProbe", 2, kHalfMillimetreAt100, 120, "pw",
                            "in the gate at 0.6, 99.4 mm 0.300", true},
-                      Case{"BandAtTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "), its top at the scale's end",
+                      // The gate's depth holds the pulse rate down: the baseline moved gives the band room.
+                      Case{"BandNearTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "in the gate at 0.1, 90.2 mm 1.000, ",
                            true},
+                      Case{"SmallVesselAt25OnTheConvexProbe", 2, kSmallVesselAt25, 40, "pw", "24.7 mm 0.500", true},
+                      Case{"JustPastTheSlowLine", 1, kJustPastTheSlowLine, 60, "pw", "39.9 mm 0.048", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -520,6 +535,68 @@ TEST_F(SlowFlowTest, TheAimLowersTheScaleAndTooSlowAFlowIsSaidSo)
     EXPECT_FALSE(checks[0].applied) << checks[0].text;
     EXPECT_EQ(checks[0].text.rfind("spectrum: not checked: too slow to read, the board's 0.030 m/s shifts by ", 0), 0u)
         << checks[0].text;
+}
+
+class SpectralScaleTest : public ChecksFollowTheBoardTest {};
+
+// The strip draws a shift through the presets' speed of sound: presets of
+// 2000 m/s on the 1540 m/s board, or the shipped presets on a 1200 m/s
+// board, draw the default board's 0.4 m/s near 0.51 m/s, and the check fails
+// naming the mismatch.
+TEST_F(SpectralScaleTest, ASpeedOfSoundMismatchFailsNamingIt)
+{
+    constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
+    struct Case {
+        const char* presets;
+        const char* board;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"(<variable id="soundvelocity" value="2000">)", "sound 1540",
+         "; the board's sound 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast"},
+        {kShipped, "sound 1200", "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
+    };
+    std::string board = simulators::PciSimulatedPhantom::builtInText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, c.presets));
+        const std::string own = std::regex_replace(board, std::regex("sound 1540"), c.board);
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(own.c_str(), 1, 40, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
+        EXPECT_GE(percentOff(checks[0].text), 20) << checks[0].text;
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", c.presets, kShipped));
+    }
+}
+
+// A 1 m/s flow at 45° through 90 mm on the linear probe: the gate's depth
+// holds the pulse rate down, and at 1480 m/s (board and presets) the aim
+// moves the baseline further to keep its band inside the scale, as at 1540,
+// and says so beside the verdict.
+TEST_F(SpectralScaleTest, TheAimHoldsTheBandAtASlowerSpeedOfSound)
+{
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", R"(<variable id="soundvelocity" value="1540">)",
+                              R"(<variable id="soundvelocity" value="1480">)"));
+    const std::string board = std::regex_replace(kFastVesselAt90, std::regex("sound 1540"), "sound 1480");
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), 1, 100, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+    EXPECT_NE(checks[0].workings.find("the aim moved \"PW Baseline\" to -"), std::string::npos) << checks[0].workings;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", R"(<variable id="soundvelocity" value="1480">)",
+                              R"(<variable id="soundvelocity" value="1540">)"));
+    // Its band's spread, not its shift alone, sets the scale: a 0.5 m/s flow
+    // at 75° on the convex probe reads, unwrapped.
+    checks.clear();
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kSteepVessel, 2, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.find("aliased"), std::string::npos) << checks[0].text;
 }
 
 class SpectrumDisplaySettingsTest : public ChecksFollowTheBoardTest {};
@@ -1230,6 +1307,37 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
     EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
     EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);
+}
+
+// A band of many speeds falls from its plateau within the spread of its
+// fastest blood: a small vessel wholly in the gate, its speeds from none to
+// the fastest, reaches past the fastest's shift by less than one speed's
+// spread (which read such vessels slow), and a slow band's spectral window,
+// a few bins wide, spreads it by a larger share of its shift than a fast one's.
+TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
+{
+    const std::vector<double> point{0}, one{1};
+    const lumbo_image::DopplerSpread pulse(5714286, 52, 40e6, 0.10, point, point, one, 25000, std::sqrt(0.5));
+    std::vector<double> shares, weights;
+    for (int k = 1; k <= 100; ++k) {
+        shares.push_back(k / 100.0);
+        weights.push_back(1);
+    }
+    const lumbo_image::DopplerSpread uniform = pulse.band(shares, weights, 0.1);
+    const lumbo_image::DopplerSpread fastestOnly = pulse.band({1.0}, {1.0}, 0.1);
+    ASSERT_TRUE(uniform.valid() && fastestOnly.valid());
+    EXPECT_NEAR(fastestOnly.beyond(6), pulse.beyond(6), 0.005);
+    EXPECT_LT(uniform.beyond(6), pulse.beyond(6) / 2);
+    EXPECT_GT(uniform.beyond(20), 0);
+    // Nothing of the band under its cut: blood of a tenth of the shift alone shows none.
+    EXPECT_FALSE(pulse.band({0.05}, {1.0}, 0.5).valid());
+    // A 250 Hz shift on a 1,250 Hz pulse rate through a 32-pulse Hann
+    // window, its bins a sixth of the shift apart, against a 2,500 Hz one on
+    // 6,250 Hz through 128 pulses, a fiftieth.
+    const double slow = fastestOnly.windowed(32, 250.0 / 1250).beyond(6);
+    const double fast = fastestOnly.windowed(128, 2500.0 / 6250).beyond(6);
+    EXPECT_GT(slow, fastestOnly.beyond(6) + 0.02);
+    EXPECT_LT(fast, fastestOnly.beyond(6) + 0.02);
 }
 
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,

@@ -150,11 +150,10 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string mismatch = predicted.mismatch();
     const std::string mismatchText = mismatch.empty() ? std::string() : "; " + mismatch;
     const std::string predictedText =
-        format("a right strip draws the board's %.3f m/s at %.3f m/s, its %.0f Hz shift%s, the band reaching %.2f "
-               "times it %.0f dB under its peak (%s)",
-               fastest / 1e6, predicted.drawnFastest(), expectedShift,
-               predicted.wraps() ? ", running past the scale's end and wrapping round" : "", predicted.top,
-               kBandTopDb, scaleText.c_str());
+        format("the board's %.3f m/s shifts by %.0f Hz, which a right strip draws at %.3f m/s, its band reaching "
+               "%.2f times it %.0f dB under its peak and %.2f times %.0f dB under it%s; %s",
+               fastest / 1e6, expectedShift, predicted.drawnFastest(), predicted.top, kBandTopDb, predicted.reach,
+               kBandReachDb, predicted.wraps() ? ", past the scale's end: it may wrap round" : "", scaleText.c_str());
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
@@ -187,9 +186,18 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // flow's echo lies under the noise far from the array or in a vessel
     // narrower than the gate's beam, and under black at a low gain, as on
     // any scanner.
+    const std::string faint =
+        format("a right strip's band stands at least %.1f dB over its black (readable from %.0f dB)",
+               predicted.leastBandDb, kReadableBandDb);
+    // Where a right strip surely shows the band, a strip black or without
+    // it has lost the flow: a transmit that misses, a collapsed picture.
     if (read.black)
-        return {true, format("spectrum: not checked: too faint to read, the strip black (%s)", board.c_str()), false,
-                format("every pixel black off the rows about no shift; %s", predictedText.c_str())};
+        return {!predicted.readable(),
+                format("spectrum: %s, the strip black (%s)",
+                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
+                       board.c_str()),
+                predicted.readable(),
+                format("every pixel black off the rows about no shift; %s; %s", faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
@@ -212,12 +220,13 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                            across.side > 0 ? "towards" : "away from", board.c_str()),
                     true, workings};
         }
-        return {true,
-                format("spectrum: not checked: too faint to read, no band stands %.0f grey over the strip's noise (%s)",
+        return {!predicted.readable(),
+                format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)",
+                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
                        kBandMargin, board.c_str()),
-                false,
-                format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s", read.band,
-                       read.noise, predictedText.c_str())};
+                predicted.readable(),
+                format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s", read.band,
+                       read.noise, faint.c_str(), predictedText.c_str())};
     }
     const std::string noiseText = format("the band %.0f grey over the noise's %.0f (at least %.0f)",
                                          read.band - read.noise, read.noise, kBandMargin);

@@ -24,16 +24,17 @@ constexpr double kDuplexWallFilter = 100;
 // The spectral window spans this many columns' pulses at most.
 constexpr int kWindowColumns = 4;
 // The gate's length and its beam's width are taken in at this many steps.
-constexpr int kAlongSteps = 20, kAcrossSteps = 30;
+constexpr int kAlongSteps = 40, kAcrossSteps = 60;
 // Across the beam out to this many times its two-way −6 dB width.
 constexpr double kAcrossWidths = 1.5;
 
 // The blood the gate takes in: its speeds as shares of the fastest on the
 // gate's line, each weighted by the power the beam and the gate's window
 // give it there.
-void bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const simulators::PciSimulatedPhantom& phantom,
-                 std::vector<double>& shares, std::vector<double>& weights)
+double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const simulators::PciSimulatedPhantom& phantom,
+                   std::vector<double>& shares, std::vector<double>& weights)
 {
+    double whole = 0, blood = 0;
     const BeamWidth beam = BeamWidth::current();
     for (int k = 0; k <= kAlongSteps; ++k) {
         double x = 0, z = 0;
@@ -45,10 +46,12 @@ void bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const 
         for (int a = -kAcrossSteps; a <= kAcrossSteps; ++a) {
             const double off = kAcrossWidths * width * a / kAcrossSteps;
             const double px = x - at.dirZ * off, pz = z + at.dirX * off;
-            if (!p.vessel->contains(px, pz))
-                continue;
             // Two-way amplitude, half at half the width either side; power its square.
             const double amplitude = std::pow(2.0, -std::pow(2 * off / width, 2));
+            whole += window * amplitude * amplitude;
+            if (!p.vessel->contains(px, pz))
+                continue;
+            blood += window * amplitude * amplitude;
             const double speed = p.vessel->peak * (1 - std::pow(p.vessel->offAxis(px, pz) / p.vessel->radius, 2));
             if (speed > 0) {
                 shares.push_back(speed / p.fastest);
@@ -56,6 +59,31 @@ void bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const 
             }
         }
     }
+    return whole > 0 ? blood / whole : 0;
+}
+
+// The least mean level over black (dB) at which a right strip shows the
+// band of blood filling `fill` of the gate's beam: measured on the linear
+// probe's 6 mm vessel at 25 mm, the least bright of the shipped probes
+// (19.8 dB; the convex probe's 30.7), less a margin, and from there less
+// all the echo's loss the time gain might leave uncompensated deeper, the
+// blood's scatterers weaker or sparser, the spectrum display's gain lower
+// ("Doppler Gain" steps of "Doppler Digital Gain Range" hundredths of a dB:
+// 45 against the shipped 65 drew it 8.7 dB fainter).
+double leastBandDb(const PulsedWavePrediction& p, const simulators::PciSimulatedPhantom& phantom, double fill)
+{
+    constexpr double kReferenceDb = 19.8 - 6, kReferenceDepth = 25000; // µm
+    constexpr double kShippedAmplitude = 300, kShippedDensity = 2, kShippedGain = 65;
+    // The board's 0.5 dB/cm/MHz each way.
+    constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
+    const double amplitude = std::abs(phantom.speckleAmplitude()), density = phantom.speckleDensity();
+    if (fill <= 0 || amplitude <= 0 || density <= 0)
+        return -99;
+    const double gain = displaySetting(L"Spectrum", L"Doppler Gain", kShippedGain);
+    const double range = displaySetting(L"Spectrum", L"Doppler Digital Gain Range", 40);
+    const double deeper = std::max(p.gateZ - kReferenceDepth, 0.0);
+    return kReferenceDb + 20 * std::log10(amplitude / kShippedAmplitude) + 10 * std::log10(density / kShippedDensity) +
+           10 * std::log10(fill) + (gain - kShippedGain) * range / 100 - kLossDbPerUmHz * p.frequency * deeper;
 }
 
 } // namespace
@@ -125,7 +153,7 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     if (p.fastest <= 0)
         return p;
     std::vector<double> shares, weights;
-    bloodInGate(p, field, phantom, shares, weights);
+    p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, field, phantom, shares, weights));
     const DopplerSpread one = DopplerSpread::current(p.gate.beam.along, p.cosine);
     // The strip shows nothing of the band within its wall filter's leavings about no shift.
     // Each spectrum is taken over a Hann window of the strip's pulses, up
@@ -135,6 +163,7 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     p.band = one.band(shares, weights, kClutterBins * binHz / p.shift)
                  .windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
     p.top = p.band.valid() ? 1 + p.band.beyond(kBandTopDb) : 1;
+    p.reach = p.band.valid() ? 1 + p.band.beyond(kBandReachDb) : 1;
     return p;
 }
 

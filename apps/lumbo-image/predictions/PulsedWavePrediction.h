@@ -31,9 +31,16 @@ struct GatePlace {
 
 GatePlace dopplerGate(const ProbeGeometry& probe);
 
-// The band is taken to reach this many dB under its peak where it shows
-// over a right strip's noise: past it, its top.
+// The band's top, which the aim keeps inside the scale: this many dB under
+// its peak.
 constexpr double kBandTopDb = 20;
+// A bright band shows over a right strip's noise down to this many dB under
+// its peak: past the scale's end there, a right strip may wrap.
+constexpr double kBandReachDb = 30;
+
+// A band whose mean stands at least this far over a right strip's black
+// shows to anyone (its brightest pixels some 5 dB over that).
+constexpr double kReadableBandDb = 6;
 
 struct PulsedWavePrediction {
     GatePlace gate;
@@ -51,14 +58,20 @@ struct PulsedWavePrediction {
     double wallFilter = 0;               // the strip's wall filter's cut-off, Hz
     // The band's power over shares of the fastest blood's shift.
     DopplerSpread band;
-    double top = 1; // the share of the shift the band reaches kBandTopDb under its peak
+    // How far the band's mean over a sweep stands over the strip's black at
+    // its peak, dB, at the least: a right strip shows it at least so bright.
+    double leastBandDb = -99;
+    double top = 1;   // the share of the shift the band reaches kBandTopDb under its peak
+    double reach = 1; // and kBandReachDb under it
 
     // The speed (m/s) a shift (Hz) draws at along the vessel.
     double drawn(double hz) const { return hz * drawnPerHz; }
     // The speed a right strip draws the fastest blood at, m/s.
     double drawnFastest() const { return drawn(shift); }
     // A right strip's band runs past the scale's end and wraps round.
-    bool wraps() const { return shift * top > scaleEnd; }
+    bool wraps() const { return shift * reach > scaleEnd; }
+    // A right strip surely shows a band to read.
+    bool readable() const { return leastBandDb >= kReadableBandDb; }
     // The strip's scale draws speeds other than the board's: its speed of
     // sound differs. "" where it does not; else, e.g., "the board's sound
     // 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast".

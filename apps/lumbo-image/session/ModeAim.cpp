@@ -126,7 +126,7 @@ int shortestPeriod(int gateStart, int gateSize)
 // it, the fastest rows fall off the strip's top and the spectrum reads slow
 // (measured: a 2,090 Hz shift on a 2,500 Hz scale read 5 % slow, on a
 // 3,570 Hz scale right).
-constexpr double kTopShare = 0.85;
+constexpr double kTopShare = 0.75;
 
 // A flow whose peak shift lies under this share of the scale gets a lower
 // scale, as a sonographer sets it: on the presets' scale a slow flow's
