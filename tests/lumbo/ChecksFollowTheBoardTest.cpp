@@ -391,8 +391,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
                       // The gate where the picture draws the vessel, on its axis in the board
                       // where the gate's line crosses it.
-                      Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw",
-                           ", 45.9 mm (drawn at 0.1, 44.1) 0.300", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of 8 in place", true},
                       Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
@@ -485,6 +483,39 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
     }
 }
 
+// Where a right strip surely shows the band (the default board's 6 mm vessel
+// at 25 mm), a strip drawn black is no faint echo but a lost one: a transmit
+// offset that collapses the picture, or a display gain that draws it black,
+// fails, the gain named.
+TEST_F(FaintSpectrumTest, ABandLostWhereARightStripShowsOneFails)
+{
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>",
+         "spectrum: no band where a right strip shows one, "},
+        {"config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
+         R"(id="Doppler Gain" type="integer" value="0")",
+         R"(; the spectrum display's "Doppler Gain" 0 draws it 26.0 dB fainter than the shipped)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_TRUE(defaults.edit(c.file, c.from, c.to));
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_TRUE(checks[0].applied) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit(c.file, c.to, c.from));
+    }
+}
+
 // The percentage a spectrum's reading is off by, from its line.
 int percentOff(const std::string& text)
 {
@@ -542,31 +573,39 @@ class SpectralScaleTest : public ChecksFollowTheBoardTest {};
 // The strip draws a shift through the presets' speed of sound: presets of
 // 2000 m/s on the 1540 m/s board, or the shipped presets on a 1200 m/s
 // board, draw the default board's 0.4 m/s near 0.51 m/s, and the check fails
-// naming the mismatch.
+// naming the mismatch; a 1600 m/s board draws it 3.8 % slow, inside what
+// the reading allows, and fails as B fails its depths. The gate still goes
+// where the picture draws the vessel.
 TEST_F(SpectralScaleTest, ASpeedOfSoundMismatchFailsNamingIt)
 {
     constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
     struct Case {
         const char* presets;
         const char* board;
+        int depth;
+        int leastOff; // per cent
         const char* says;
     };
     const Case cases[] = {
-        {R"(<variable id="soundvelocity" value="2000">)", "sound 1540",
+        {R"(<variable id="soundvelocity" value="2000">)", "sound 1540", 40, 20,
          "; the board's sound 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast"},
-        {kShipped, "sound 1200", "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
+        {kShipped, "sound 1200", 40, 20, "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
+        {kShipped, "sound 1600", 60, 1, "; the board's sound 1600 m/s, the presets' 1540: speeds drawn 3.8 % slow"},
     };
-    std::string board = simulators::PciSimulatedPhantom::builtInText();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, c.presets));
-        const std::string own = std::regex_replace(board, std::regex("sound 1540"), c.board);
+        const std::string board = c.depth == 60 ? std::string(kFasterBoardsVessel)
+                                                : std::regex_replace(simulators::PciSimulatedPhantom::builtInText(),
+                                                                     std::regex("sound 1540"), c.board);
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageBoard(own.c_str(), 1, 40, "pw", checks));
+        ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), 1, c.depth, "pw", checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_FALSE(checks[0].passed) << checks[0].text;
         EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
-        EXPECT_GE(percentOff(checks[0].text), 20) << checks[0].text;
+        EXPECT_GE(percentOff(checks[0].text), c.leastOff) << checks[0].text;
+        if (c.depth == 60)
+            EXPECT_NE(checks[0].text.find(", 45.9 mm (drawn at 0.1, 44.1) 0.300, "), std::string::npos) << checks[0].text;
         lumboShutdown();
         ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", c.presets, kShipped));
     }

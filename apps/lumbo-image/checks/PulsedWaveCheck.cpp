@@ -149,11 +149,19 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // Where the strip's scale draws speeds other than the board's, the line says so.
     const std::string mismatch = predicted.mismatch();
     const std::string mismatchText = mismatch.empty() ? std::string() : "; " + mismatch;
+    const std::string scaleHeld =
+        predicted.scaleTrue()
+            ? std::string()
+            : format("; a strip on this scale misreads every speed by that share: its scale held true within %.0f %%",
+                     kScaleTrue * 100);
     const std::string predictedText =
         format("the board's %.3f m/s shifts by %.0f Hz, which a right strip draws at %.3f m/s, its band reaching "
-               "%.2f times it %.0f dB under its peak and %.2f times %.0f dB under it%s; %s",
+               "%.2f times it %.0f dB under its peak and %.2f times %.0f dB under it%s, its mean at least %.1f dB "
+               "over the strip's black at the shipped display gain; %s",
                fastest / 1e6, expectedShift, predicted.drawnFastest(), predicted.top, kBandTopDb, predicted.reach,
-               kBandReachDb, predicted.wraps() ? ", past the scale's end: it may wrap round" : "", scaleText.c_str());
+               kBandReachDb, predicted.wraps() ? ", past the scale's end: it may wrap round" : "",
+               predicted.leastBandDb, scaleText.c_str()) +
+        scaleHeld;
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
@@ -163,15 +171,15 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // strip), shows as the spectral window's spread about a narrow band, its
     // slower part filtered away: no one reads its speed there.
     const double wallFilter = predicted.wallFilter;
-    if (vessel.peak > 0 && !vessel.pulses &&
+    if (vessel.peak > 0 &&
         (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
         return {true,
                 format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
                        "scale, the wall filter at %.0f Hz",
                        fastest / 1e6, expectedShift, scale.end, wallFilter),
                 false,
-                format("a steady flow is read where it shifts by %.0f %% of the scale or more and %.0f times the wall "
-                       "filter's cut-off; %s",
+                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and %.0f times the "
+                       "wall filter's cut-off; %s",
                        kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
@@ -186,16 +194,19 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // flow's echo lies under the noise far from the array or in a vessel
     // narrower than the gate's beam, and under black at a low gain, as on
     // any scanner.
-    const std::string faint =
-        format("a right strip's band stands at least %.1f dB over its black (readable from %.0f dB)",
-               predicted.leastBandDb, kReadableBandDb);
+    // A display gain under the shipped one is named where the band is lost.
+    const std::string gain = predicted.gainDb < -1 ? format("; the spectrum display's \"Doppler Gain\" %d draws it "
+                                                            "%.1f dB fainter than the shipped",
+                                                            predicted.displayGain, -predicted.gainDb)
+                                                     : std::string();
+    const std::string faint = format("a right strip's band shows from %.0f dB over its black", kReadableBandDb);
     // Where a right strip surely shows the band, a strip black or without
     // it has lost the flow: a transmit that misses, a collapsed picture.
     if (read.black)
         return {!predicted.readable(),
-                format("spectrum: %s, the strip black (%s)",
+                format("spectrum: %s, the strip black (%s)%s",
                        predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
-                       board.c_str()),
+                       board.c_str(), predicted.readable() ? gain.c_str() : ""),
                 predicted.readable(),
                 format("every pixel black off the rows about no shift; %s; %s", faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
@@ -221,9 +232,9 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                     true, workings};
         }
         return {!predicted.readable(),
-                format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)",
+                format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)%s",
                        predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
-                       kBandMargin, board.c_str()),
+                       kBandMargin, board.c_str(), predicted.readable() ? gain.c_str() : ""),
                 predicted.readable(),
                 format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s", read.band,
                        read.noise, faint.c_str(), predictedText.c_str())};
@@ -261,7 +272,7 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         const std::string workings = format("%s, its envelope at %.1f %% of its height; each at most %.0f %% off; %s",
                                             noiseText.c_str(), kEnvelopeShare * 100, kPulseShare * 100,
                                             predictedText.c_str());
-        return {passed,
+        return {passed && predicted.scaleTrue(),
                 format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s%s", pulsed.c_str(), angle,
                        gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : "",
                        mismatchText.c_str()),
@@ -300,7 +311,7 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                scale.speed(edge.edgeRow), edge.edgeRow * scale.hzPerRow, scale.rows.side > 0 ? "towards" : "away from",
                predicted.band.lowPass(), edge.spread * 100, kSpeedShare * 100, noiseText.c_str(),
                predictedText.c_str(), aliased ? ("; " + wrapWorkings).c_str() : "");
-    return {error <= kSpeedShare,
+    return {error <= kSpeedShare && predicted.scaleTrue(),
             format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s%s%s", speed / 1e6, angle,
                    board.c_str(), error * 100, atEnd ? kAtTheEnd : "", aliasedText.c_str(), mismatchText.c_str()),
             true, workings};

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr int kBins = 128;
 // What the strip's wall filter adds to its cut-off while B images beside it, Hz.
 constexpr double kDuplexWallFilter = 100;
+// The spectrum display's shipped "Doppler Gain".
+constexpr int kShippedGain = 65;
 // The spectral window spans this many columns' pulses at most.
 constexpr int kWindowColumns = 4;
 // The gate's length and its beam's width are taken in at this many steps.
@@ -62,28 +66,67 @@ double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, cons
     return whole > 0 ? blood / whole : 0;
 }
 
+// The band's mean at its peak over a right strip's black, dB, of the
+// shipped board's blood filling the gate (a 6 mm vessel at 45°) at 25, 40,
+// 60, 80 and 100 mm, each probe with its master preset's time gain and the
+// shipped display gain; "no band" where its strip showed none.
+struct MeasuredReach {
+    int probe;
+    int timeGain[4]; // "PW TGC (Analog)": start, knee and end levels, knee position
+    double db[5];
+};
+constexpr double kNoBand = -10;
+constexpr MeasuredReach kMeasured[] = {
+    {1, {10, 90, 100, 60}, {19.6, 18.8, 17.7, 13.7, 5.9}},
+    {2, {30, 58, 88, 50}, {30.7, 29.3, 27.4, 25.9, 24.5}},
+    {3, {10, 100, 100, 55}, {14.6, 12.1, 7.5, kNoBand, kNoBand}},
+};
+constexpr double kMeasuredFrom = 25000, kMeasuredStep = 20000, kMeasuredFirstStep = 15000; // µm
+// Less this margin: the speckle of the blood and the gate's place on it.
+constexpr double kReachMargin = 6;
+// The board's 0.5 dB/cm/MHz each way.
+constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
+constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
+
+// The level the measured table gives at `depth` µm; deeper than it, less
+// the echo's whole loss beyond, as nothing more compensates it.
+double measuredLevel(const MeasuredReach& reach, double depth, double frequency)
+{
+    if (depth <= kMeasuredFrom)
+        return reach.db[0];
+    const double at = depth <= kMeasuredFrom + kMeasuredFirstStep
+                          ? (depth - kMeasuredFrom) / kMeasuredFirstStep
+                          : 1 + (depth - kMeasuredFrom - kMeasuredFirstStep) / kMeasuredStep;
+    const auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= std::size(reach.db)) {
+        const double last = kMeasuredFrom + kMeasuredFirstStep + kMeasuredStep * (std::size(reach.db) - 2);
+        return reach.db[std::size(reach.db) - 1] - kLossDbPerUmHz * frequency * (depth - last);
+    }
+    const double share = at - static_cast<double>(below);
+    return reach.db[below] + share * (reach.db[below + 1] - reach.db[below]);
+}
+
 // The least mean level over black (dB) at which a right strip shows the
-// band of blood filling `fill` of the gate's beam: measured on the linear
-// probe's 6 mm vessel at 25 mm, the least bright of the shipped probes
-// (19.8 dB; the convex probe's 30.7), less a margin, and from there less
-// all the echo's loss the time gain might leave uncompensated deeper, the
-// blood's scatterers weaker or sparser, the spectrum display's gain lower
-// ("Doppler Gain" steps of "Doppler Digital Gain Range" hundredths of a dB:
-// 45 against the shipped 65 drew it 8.7 dB fainter).
+// band of blood filling `fill` of the gate's beam at the shipped display
+// gain. With a shipped probe's own time gain, as measured there; with any
+// other, from the least bright of the shipped probes at 25 mm (the small
+// linear probe's 14.6 dB) less all the echo's loss deeper, as if no time
+// gain compensated it. Less a margin, and the blood's scatterers weaker or
+// sparser than the shipped board's.
 double leastBandDb(const PulsedWavePrediction& p, const simulators::PciSimulatedPhantom& phantom, double fill)
 {
-    constexpr double kReferenceDb = 19.8 - 6, kReferenceDepth = 25000; // µm
-    constexpr double kShippedAmplitude = 300, kShippedDensity = 2, kShippedGain = 65;
-    // The board's 0.5 dB/cm/MHz each way.
-    constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
     const double amplitude = std::abs(phantom.speckleAmplitude()), density = phantom.speckleDensity();
     if (fill <= 0 || amplitude <= 0 || density <= 0)
         return -99;
-    const double gain = displaySetting(L"Spectrum", L"Doppler Gain", kShippedGain);
-    const double range = displaySetting(L"Spectrum", L"Doppler Digital Gain Range", 40);
-    const double deeper = std::max(p.gateZ - kReferenceDepth, 0.0);
-    return kReferenceDb + 20 * std::log10(amplitude / kShippedAmplitude) + 10 * std::log10(density / kShippedDensity) +
-           10 * std::log10(fill) + (gain - kShippedGain) * range / 100 - kLossDbPerUmHz * p.frequency * deeper;
+    int timeGain[4] = {};
+    const bool readGain = lumboGetParamC("PW TGC (Analog)", timeGain) != 0;
+    const int probe = lumboGetCurrentProbeID();
+    double level = kMeasured[2].db[0] - kLossDbPerUmHz * p.frequency * std::max(p.gateZ - kMeasuredFrom, 0.0);
+    for (const MeasuredReach& reach : kMeasured)
+        if (readGain && reach.probe == probe && std::equal(timeGain, timeGain + 4, reach.timeGain))
+            level = measuredLevel(reach, p.gateZ, p.frequency);
+    return level - kReachMargin + 20 * std::log10(amplitude / kShippedAmplitude) +
+           10 * std::log10(density / kShippedDensity) + 10 * std::log10(fill);
 }
 
 } // namespace
@@ -104,7 +147,7 @@ std::string PulsedWavePrediction::mismatch() const
     if (!sound.differs())
         return {};
     // A shift drawn through the presets' speed instead of the board's.
-    const double share = 100 * (sound.presets - sound.board) / sound.board;
+    const double share = 100 * scaleError();
     return format("the board's sound %.0f m/s, the presets' %.0f: speeds drawn %.1f %% %s", sound.board, sound.presets,
                   std::abs(share), share > 0 ? "fast" : "slow");
 }
@@ -150,6 +193,10 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     const double binHz = 1 / (p.prp * kBins);
     p.scaleEnd = (kBins / 2.0 + (p.cosine >= 0 ? p.baseline : -p.baseline)) * binHz;
     p.wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / p.prp + kDuplexWallFilter;
+    // "Doppler Gain" steps of "Doppler Digital Gain Range" hundredths of a
+    // dB (45 against the shipped 65 drew a band 8.7 dB fainter).
+    p.displayGain = displaySetting(L"Spectrum", L"Doppler Gain", kShippedGain);
+    p.gainDb = (p.displayGain - kShippedGain) * displaySetting(L"Spectrum", L"Doppler Digital Gain Range", 40) / 100.0;
     if (p.fastest <= 0)
         return p;
     std::vector<double> shares, weights;

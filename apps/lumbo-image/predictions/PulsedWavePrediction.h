@@ -16,6 +16,7 @@
 #include "lumbo-image/phantom/SoundScale.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,9 @@ constexpr double kBandTopDb = 20;
 // its peak: past the scale's end there, a right strip may wrap.
 constexpr double kBandReachDb = 30;
 
+// The strip's scale is true to the board's speeds within this share.
+constexpr double kScaleTrue = 0.01;
+
 // A band whose mean stands at least this far over a right strip's black
 // shows to anyone (its brightest pixels some 5 dB over that).
 constexpr double kReadableBandDb = 6;
@@ -59,8 +63,13 @@ struct PulsedWavePrediction {
     // The band's power over shares of the fastest blood's shift.
     DopplerSpread band;
     // How far the band's mean over a sweep stands over the strip's black at
-    // its peak, dB, at the least: a right strip shows it at least so bright.
+    // its peak, dB, at the least, at the shipped display gain: a right strip
+    // shows it at least so bright.
     double leastBandDb = -99;
+    // The spectrum display's "Doppler Gain", and how much brighter it draws
+    // the strip than the shipped one, dB.
+    int displayGain = 0;
+    double gainDb = 0;
     double top = 1;   // the share of the shift the band reaches kBandTopDb under its peak
     double reach = 1; // and kBandReachDb under it
 
@@ -70,8 +79,15 @@ struct PulsedWavePrediction {
     double drawnFastest() const { return drawn(shift); }
     // A right strip's band runs past the scale's end and wraps round.
     bool wraps() const { return shift * reach > scaleEnd; }
-    // A right strip surely shows a band to read.
+    // A right strip surely shows a band to read, at the shipped display gain.
     bool readable() const { return leastBandDb >= kReadableBandDb; }
+    // The share by which the strip's scale draws the board's speeds fast
+    // (negative: slow): its speed of sound against the board's.
+    double scaleError() const { return (sound.presets - sound.board) / sound.board; }
+    // The strip's scale draws the board's speeds true, within a percent: a
+    // strip drawn on another one misreads every flow by that share however
+    // well it shows the band, as B draws every depth off.
+    bool scaleTrue() const { return std::abs(scaleError()) <= kScaleTrue; }
     // The strip's scale draws speeds other than the board's: its speed of
     // sound differs. "" where it does not; else, e.g., "the board's sound
     // 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast".
