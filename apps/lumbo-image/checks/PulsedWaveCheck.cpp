@@ -53,7 +53,7 @@ struct SpectralScale {
 };
 
 std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
-                          double fastest, bool& passed)
+                          double fastest, double envelopeShare, bool& passed)
 {
     // Columns a second: the strip draws a column every whole number of
     // pulse periods its line period holds.
@@ -61,7 +61,7 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double columnSeconds = prp > 0 && lrp >= prp ? (lrp / prp) * prp * 1e-6 : 0;
     std::vector<double> speeds;
     for (const double rows : read.envelope)
-        speeds.push_back(scale.speed(rows));
+        speeds.push_back(scale.speed(rows) / envelopeShare);
     const SineFit fit = columnSeconds > 0 ? fitAbout(speeds, vessel.periodSeconds / columnSeconds) : SineFit{};
     if (!fit.valid) {
         passed = false;
@@ -268,10 +268,28 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string aliasedText = aliased ? ", aliased as the scale predicts" : "";
     if (vessel.pulses) {
         bool passed = false;
-        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, passed);
-        const std::string workings = format("%s, its envelope at %.1f %% of its height; each at most %.0f %% off; %s",
-                                            noiseText.c_str(), kEnvelopeShare * 100, kPulseShare * 100,
-                                            predictedText.c_str());
+        // A band standing less than its edge's depth over the noise shows
+        // only its brightest speckles, under its fastest blood: no envelope
+        // follows the cycle there, unless a right strip is surely brighter.
+        const double heightDb = (read.band - read.noise) / stripMap().greyPerDb();
+        if (heightDb < kEdgeDb && !predicted.readable())
+            return {true,
+                    format("spectrum: not checked: too faint to follow its cycle, the band %.1f dB over the strip's "
+                           "noise (%s)",
+                           heightDb, board.c_str()),
+                    false,
+                    format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the noise; %s",
+                           noiseText.c_str(), kEdgeDb, predictedText.c_str())};
+        // Each column's envelope lies about a dB under its brightest: where
+        // the predicted band of the gate's speeds stands so near its peak.
+        const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
+        const double envelopeShare = predicted.band.valid() ? 1 + predicted.band.beyond(envelopeDb) : 1;
+        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare, passed);
+        const std::string workings =
+            format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
+                   "gate's speeds stands at %.2f of the fastest's shift; each at most %.0f %% off; %s",
+                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, kPulseShare * 100,
+                   predictedText.c_str());
         return {passed && predicted.scaleTrue(),
                 format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s%s", pulsed.c_str(), angle,
                        gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : "",
