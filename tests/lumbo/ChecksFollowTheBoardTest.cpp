@@ -291,6 +291,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
     }
 
+    // The default board imaged on the linear probe at 40 mm in pulsed wave,
+    // checked, with the configuration's `file` edited from `from` to `to`
+    // for the run alone.
+    void imageEdited(const char* file, const char* from, const char* to, std::vector<lumbo_image::Check>& checks)
+    {
+        ASSERT_TRUE(defaults.edit(file, from, to));
+        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit(file, to, from));
+    }
+
     // Images `board` under `probe` at the depth the probe starts at, the SDK
     // started, selecting the probe only where another one imaged last, and
     // checks `mode` against it.
@@ -504,15 +515,12 @@ TEST_F(FaintSpectrumTest, ABandLostWhereARightStripShowsOneFails)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
-        ASSERT_TRUE(defaults.edit(c.file, c.from, c.to));
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_NO_FATAL_FAILURE(imageEdited(c.file, c.from, c.to, checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_FALSE(checks[0].passed) << checks[0].text;
         EXPECT_TRUE(checks[0].applied) << checks[0].text;
         EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
-        lumboShutdown();
-        ASSERT_TRUE(defaults.edit(c.file, c.to, c.from));
     }
 }
 
@@ -660,14 +668,11 @@ TEST_F(SpectrumDisplaySettingsTest, TheChecksReadTheRunsOwnSettings)
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.to);
-        ASSERT_TRUE(defaults.edit(setting.file, setting.from, setting.to));
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_NO_FATAL_FAILURE(imageEdited(setting.file, setting.from, setting.to, checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
         EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
-        lumboShutdown();
-        ASSERT_TRUE(defaults.edit(setting.file, setting.to, setting.from));
     }
 }
 
