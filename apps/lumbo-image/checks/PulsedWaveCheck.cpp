@@ -30,14 +30,14 @@ constexpr double kSpeedShare = 0.10;
 // A pulsing vessel's peak systolic and end-diastolic speeds, each within
 // this share of its peak, and the cycle's period within this share.
 constexpr double kPulseShare = 0.10;
-// A steady flow shifted by less than this share of the scale is too slow
-// to read (measured: 0.06 m/s at 45°, 18 % of the convex probe's scale,
-// read 33 % fast; 0.1 m/s, 29 %, 15 %).
-constexpr double kSlowestShare = 0.25;
-// Or by less than this many times the wall filter's cut-off (measured: on
-// the lowest scale, 1.3 to 1.8 times it read 10 to 21 % fast, 2.4 times
-// it 3 to 6 %).
-constexpr double kSlowestOverWallFilter = 2;
+// A flow shifted by less than this share of the scale is too slow to read:
+// the band a few bins high. On the lowest scale the aim sets, the wall
+// filter's cut-off lies higher; a flow shifted by less than that the filter
+// takes itself (measured, 1 and 5 mm vessels at 45° on the lowest scale,
+// the band's edge read against the predicted band of the gate's speeds
+// through the spectral window: 1.02 to 1.5 times the cut-off read 2 to 7 %
+// fast on the three probes).
+constexpr double kSlowestShare = 0.15;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -172,15 +172,15 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // slower part filtered away: no one reads its speed there.
     const double wallFilter = predicted.wallFilter;
     if (vessel.peak > 0 &&
-        (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
+        (expectedShift < kSlowestShare * scale.end || expectedShift < wallFilter))
         return {true,
                 format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
                        "scale, the wall filter at %.0f Hz",
                        fastest / 1e6, expectedShift, scale.end, wallFilter),
                 false,
-                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and %.0f times the "
-                       "wall filter's cut-off; %s",
-                       kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
+                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and past the wall "
+                       "filter's cut-off; %s",
+                       kSlowestShare * 100, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
