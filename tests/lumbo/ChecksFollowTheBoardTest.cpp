@@ -1357,8 +1357,9 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
 // A band of many speeds falls from its plateau within the spread of its
 // fastest blood: a small vessel wholly in the gate, its speeds from none to
 // the fastest, reaches past the fastest's shift by less than one speed's
-// spread (which read such vessels slow), and a slow band's spectral window,
-// a few bins wide, spreads it by a larger share of its shift than a fast one's.
+// spread (which read such vessels slow); the wall filter dims its slower
+// part, and a slow band's spectral window, a few bins wide, spreads it by a
+// larger share of its shift than a fast one's.
 TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
 {
     const std::vector<double> point{0}, one{1};
@@ -1374,6 +1375,11 @@ TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
     EXPECT_NEAR(fastestOnly.beyond(6), pulse.beyond(6), 0.005);
     EXPECT_LT(uniform.beyond(6), pulse.beyond(6) / 2);
     EXPECT_GT(uniform.beyond(20), 0);
+    // A wall filter with its cut-off halfway up the band dims its slower
+    // blood most: its peak falls, and its edge lies further out under it.
+    const lumbo_image::DopplerSpread filtered = uniform.filtered(0.5);
+    EXPECT_LT(filtered.peak(), uniform.peak() * 0.9);
+    EXPECT_GT(filtered.beyond(6), uniform.beyond(6));
     // Nothing of the band under its cut: blood of a tenth of the shift alone shows none.
     EXPECT_FALSE(pulse.band({0.05}, {1.0}, 0.5).valid());
     // A 250 Hz shift on a 1,250 Hz pulse rate through a 32-pulse Hann

@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstddef>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 namespace lumbo_image {
@@ -138,6 +139,21 @@ DopplerSpread DopplerSpread::band(const std::vector<double>& shares, const std::
     return band;
 }
 
+double DopplerSpread::peak() const
+{
+    return m_power.empty() ? 0 : *std::max_element(m_power.begin(), m_power.end());
+}
+
+DopplerSpread DopplerSpread::filtered(double cutOff) const
+{
+    DopplerSpread spread = *this;
+    for (std::size_t k = 0; k < spread.m_power.size() && cutOff > 0; ++k) {
+        const double u = static_cast<double>(k) * kStep;
+        spread.m_power[k] *= u * u / (u * u + cutOff * cutOff);
+    }
+    return spread;
+}
+
 DopplerSpread DopplerSpread::windowed(int taps, double cyclesPerShare) const
 {
     if (m_power.empty() || taps < 2 || cyclesPerShare <= 0)
@@ -153,6 +169,10 @@ DopplerSpread DopplerSpread::windowed(int taps, double cyclesPerShare) const
                    std::polar(1.0, -2 * std::numbers::pi * cycles * i);
         lobe[static_cast<std::size_t>(j + half)] = std::norm(sum);
     }
+    // Spread, not made brighter: the lobe's weights sum to one.
+    const double whole = std::accumulate(lobe.begin(), lobe.end(), 0.0);
+    for (double& weight : lobe)
+        weight /= whole;
     DopplerSpread spread;
     spread.m_lowPass = m_lowPass;
     spread.m_power.assign(m_power.size(), 0.0);

@@ -42,10 +42,17 @@ public:
     // some dB under its peak then reads as beyond() gives.
     DopplerSpread band(const std::vector<double>& shares, const std::vector<double>& weights, double from) const;
 
+    // The same through the strip's wall filter, taken as one of the first
+    // order whose cut-off lies at the share `cutOff` of the fastest's shift.
+    DopplerSpread filtered(double cutOff) const;
+
     // The same taken through the strip's spectral window: a Hann window of
     // `taps` pulses, each a share of the fastest's shift `cyclesPerShare`
     // cycles a pulse, spreads every shift by its own main lobe.
     DopplerSpread windowed(int taps, double cyclesPerShare) const;
+
+    // The spectrum's power at its peak.
+    double peak() const;
 
     // The low-pass's cut-off it was made with, a share of the gate's sample rate.
     double lowPass() const { return m_lowPass; }

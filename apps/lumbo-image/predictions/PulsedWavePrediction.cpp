@@ -82,8 +82,11 @@ constexpr MeasuredReach kMeasured[] = {
     {3, {10, 100, 100, 55}, {14.6, 12.1, 7.5, kNoBand, kNoBand}},
 };
 constexpr double kMeasuredFrom = 25000, kMeasuredStep = 20000, kMeasuredFirstStep = 15000; // µm
-// Less this margin: the speckle of the blood and the gate's place on it.
-constexpr double kReachMargin = 6;
+// Less this margin: the speckle of the blood, the gate's place on it, and
+// what the model of the band leaves out (measured: slow flows near the wall
+// filter on a short spectral window 0.4 to 3 dB under what it gives with
+// a 6 dB margin).
+constexpr double kReachMargin = 9;
 // The board's 0.5 dB/cm/MHz each way.
 constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
 constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
@@ -202,13 +205,18 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     std::vector<double> shares, weights;
     p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, field, phantom, shares, weights));
     const DopplerSpread one = DopplerSpread::current(p.gate.beam.along, p.cosine);
-    // The strip shows nothing of the band within its wall filter's leavings about no shift.
-    // Each spectrum is taken over a Hann window of the strip's pulses, up
-    // to four columns' worth, as the SDK lays it.
-    const int prp = lumboGetParam("PW PRP"), lrp = lumboGetParam("PW LRP");
-    const int perColumn = prp > 0 ? std::max(lrp / prp, 1) : 1;
-    p.band = one.band(shares, weights, kClutterBins * binHz / p.shift)
-                 .windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
+    // The strip shows nothing of the band within its wall filter's leavings
+    // about no shift, and its slower blood dimmed by the filter. Each spectrum is taken over a Hann window of the
+    // strip's pulses, up to four columns' worth, as the SDK lays it.
+    const int period = lumboGetParam("PW PRP"), linePeriod = lumboGetParam("PW LRP");
+    const int perColumn = period > 0 ? std::max(linePeriod / period, 1) : 1;
+    const DopplerSpread band = one.band(shares, weights, kClutterBins * binHz / p.shift);
+    p.band = band.filtered(p.wallFilter / p.shift).windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
+    // The filter dims the band's peak, and a short window spreads it over
+    // more bins, each then the fainter: measured at the shipped board's
+    // vessel, where neither does much.
+    if (band.valid() && p.band.valid() && band.peak() > 0 && p.band.peak() > 0)
+        p.leastBandDb += 10 * std::log10(p.band.peak() / band.peak());
     p.top = p.band.valid() ? 1 + p.band.beyond(kBandTopDb) : 1;
     p.reach = p.band.valid() ? 1 + p.band.beyond(kBandReachDb) : 1;
     return p;

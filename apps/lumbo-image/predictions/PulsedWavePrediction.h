@@ -77,7 +77,7 @@ struct PulsedWavePrediction {
     double drawn(double hz) const { return hz * drawnPerHz; }
     // The speed a right strip draws the fastest blood at, m/s.
     double drawnFastest() const { return drawn(shift); }
-    // A right strip's band runs past the scale's end and wraps round.
+    // A right strip's band may run past the scale's end and wrap round.
     bool wraps() const { return shift * reach > scaleEnd; }
     // A right strip surely shows a band to read, at the shipped display gain.
     bool readable() const { return leastBandDb >= kReadableBandDb; }
