@@ -144,6 +144,13 @@ double DopplerSpread::peak() const
     return m_power.empty() ? 0 : *std::max_element(m_power.begin(), m_power.end());
 }
 
+double DopplerSpread::peakShare() const
+{
+    if (m_power.empty())
+        return 0;
+    return static_cast<double>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin()) * kStep;
+}
+
 DopplerSpread DopplerSpread::filtered(double cutOff) const
 {
     DopplerSpread spread = *this;

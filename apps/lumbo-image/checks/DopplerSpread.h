@@ -53,6 +53,8 @@ public:
 
     // The spectrum's power at its peak.
     double peak() const;
+    // The share of the blood's own shift where its power peaks.
+    double peakShare() const;
 
     // The low-pass's cut-off it was made with, a share of the gate's sample rate.
     double lowPass() const { return m_lowPass; }

@@ -280,14 +280,19 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                     false,
                     format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the noise; %s",
                            noiseText.c_str(), kEdgeDb, predictedText.c_str())};
-        // Each column's envelope lies about a dB under its brightest: where
-        // the predicted band of the gate's speeds stands so near its peak.
+        // Each column's envelope lies about a dB under its brightest, which
+        // the band's speckle lifts over its mean: between where the predicted
+        // band of the gate's speeds peaks and where it falls that dB under
+        // its peak, halfway (measured: 1.6 to 6 mm vessels pulsing at 25 to
+        // 45 mm on the linear and convex probes, read at the peak 3 to 7 %
+        // fast, at the fall 2 to 12 % slow).
         const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
-        const double envelopeShare = predicted.band.valid() ? 1 + predicted.band.beyond(envelopeDb) : 1;
+        const double envelopeShare =
+            predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1;
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare, passed);
         const std::string workings =
             format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
-                   "gate's speeds stands at %.2f of the fastest's shift; each at most %.0f %% off; %s",
+                   "gate's speeds lies about %.2f of the fastest's shift; each at most %.0f %% off; %s",
                    noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, kPulseShare * 100,
                    predictedText.c_str());
         return {passed && predicted.scaleTrue(),
