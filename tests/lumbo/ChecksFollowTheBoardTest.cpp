@@ -583,38 +583,40 @@ class SpectralScaleTest : public ChecksFollowTheBoardTest {};
 // 2000 m/s on the 1540 m/s board, or the shipped presets on a 1200 m/s
 // board, draw the default board's 0.4 m/s near 0.51 m/s, and the check fails
 // naming the mismatch; a 1600 m/s board draws it 3.8 % slow, inside what
-// the reading allows, and fails as B fails its depths. The gate still goes
-// where the picture draws the vessel.
+// the reading allows, and fails as B fails its depths, the gate still where
+// the picture draws the vessel. Where the mismatch puts the gate off the
+// vessel, the strip's scale still fails.
 TEST_F(SpectralScaleTest, ASpeedOfSoundMismatchFailsNamingIt)
 {
     constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
+    constexpr const char* kFast = R"(<variable id="soundvelocity" value="2000">)";
+    const std::string builtIn = simulators::PciSimulatedPhantom::builtInText();
     struct Case {
         const char* presets;
-        const char* board;
+        std::string board;
         int depth;
-        int leastOff; // per cent
+        const char* read; // what the strip reads, where it reads one
         const char* says;
     };
     const Case cases[] = {
-        {R"(<variable id="soundvelocity" value="2000">)", "sound 1540", 40, 20,
-         "; the board's sound 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast"},
-        {kShipped, "sound 1200", 40, 20, "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
-        {kShipped, "sound 1600", 60, 1, "; the board's sound 1600 m/s, the presets' 1540: speeds drawn 3.8 % slow"},
+        {kFast, builtIn, 40, "0.400, 2", "; the board's sound 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast"},
+        {kShipped, std::regex_replace(builtIn, std::regex("sound 1540"), "sound 1200"), 40, "0.400, 2",
+         "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
+        {kShipped, kFasterBoardsVessel, 60, ", 45.9 mm (drawn at 0.1, 44.1) 0.300, ",
+         "; the board's sound 1600 m/s, the presets' 1540: speeds drawn 3.8 % slow"},
+        {kFast, kFastVesselAt90, 100, "",
+         "speeds drawn 29.9 % fast, every speed the strip draws off by that share (the gate at "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, c.presets));
-        const std::string board = c.depth == 60 ? std::string(kFasterBoardsVessel)
-                                                : std::regex_replace(simulators::PciSimulatedPhantom::builtInText(),
-                                                                     std::regex("sound 1540"), c.board);
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), 1, c.depth, "pw", checks));
+        ASSERT_NO_FATAL_FAILURE(imageBoard(c.board.c_str(), 1, c.depth, "pw", checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_TRUE(checks[0].applied) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.read), std::string::npos) << checks[0].text;
         EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
-        EXPECT_GE(percentOff(checks[0].text), c.leastOff) << checks[0].text;
-        if (c.depth == 60)
-            EXPECT_NE(checks[0].text.find(", 45.9 mm (drawn at 0.1, 44.1) 0.300, "), std::string::npos) << checks[0].text;
         lumboShutdown();
         ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", c.presets, kShipped));
     }

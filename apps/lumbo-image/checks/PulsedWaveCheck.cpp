@@ -345,6 +345,20 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
 Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     Check check = spectrumVerdict(display, phantom);
+    // A strip drawn on a scale that misreads every speed of this board is
+    // wrong whatever its gate shows: said even where nothing is read.
+    if (!check.applied) {
+        const PulsedWavePrediction predicted = predictPulsedWave(ImagedField::current(), phantom);
+        if (!predicted.scaleTrue()) {
+            const std::string why = check.text.rfind("spectrum: not checked: ", 0) == 0
+                                        ? check.text.substr(std::string("spectrum: not checked: ").size())
+                                        : check.text;
+            check = {false,
+                     format("spectrum: %s, every speed the strip draws off by that share (%s)",
+                            predicted.mismatch().c_str(), why.c_str()),
+                     true, check.workings};
+        }
+    }
     if (const std::string aimed = aimedText(); !aimed.empty())
         check.workings += (check.workings.empty() ? "" : "; ") + aimed;
     return check;
