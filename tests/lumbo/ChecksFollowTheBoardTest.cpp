@@ -263,10 +263,10 @@ constexpr const char* kSmallVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000
 // narrower than the gate's beam, its speeds from none to its fastest.
 constexpr const char* kSmallVesselAt25 = "sound 1540\nspeckle 1 2 300\nvessel -10000 35000 10000 15000 500 500000\n";
 
-// An 8 mm vessel at 45° through 40 mm, 0.045 m/s: on the convex probe's
-// lowest scale its shift lies just past the strip's wall filter, the
+// An 8 mm vessel at 45° through 40 mm, 0.048 m/s: on the linear probe's
+// lowest scale its shift lies just past twice the strip's wall filter, the
 // slowest a strip is read at.
-constexpr const char* kJustPastTheSlowLine = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 45000\n";
+constexpr const char* kJustPastTheSlowLine = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 48000\n";
 
 // A 0.5 m/s vessel at 75° to the convex probe's middle lines through 40 mm:
 // the beam's apertures spread its band far past its shift.
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BandNearTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "in the gate at 0.1, 90.2 mm 1.000, ",
                            true},
                       Case{"SmallVesselAt25OnTheConvexProbe", 2, kSmallVesselAt25, 40, "pw", "24.7 mm 0.500", true},
-                      Case{"JustPastTheSlowLine", 2, kJustPastTheSlowLine, 60, "pw", "39.6 mm 0.045", true},
+                      Case{"JustPastTheSlowLine", 1, kJustPastTheSlowLine, 60, "pw", "39.9 mm 0.048", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "

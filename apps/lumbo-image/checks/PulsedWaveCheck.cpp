@@ -31,13 +31,16 @@ constexpr double kSpeedShare = 0.10;
 // this share of its peak, and the cycle's period within this share.
 constexpr double kPulseShare = 0.10;
 // A flow shifted by less than this share of the scale is too slow to read:
-// the band a few bins high. On the lowest scale the aim sets, the wall
-// filter's cut-off lies higher; a flow shifted by less than that the filter
-// takes itself (measured, 1 and 5 mm vessels at 45° on the lowest scale,
-// the band's edge read against the predicted band of the gate's speeds
-// through the spectral window: 1.02 to 1.5 times the cut-off read 2 to 7 %
-// fast on the three probes).
-constexpr double kSlowestShare = 0.15;
+// the band a few bins high (measured: 0.06 m/s at 45°, 18 % of the convex
+// probe's scale, read 33 % fast).
+constexpr double kSlowestShare = 0.25;
+// Or by less than this many times the wall filter's cut-off, which dims its
+// slower blood and, at steep angles near the face, its edge past what the
+// predicted band gives (measured, the band read through the spectral window
+// against the predicted band of the gate's speeds: 8 mm vessels at 45° read
+// 2 to 7 % fast from the cut-off up; 0.7 to 2 mm ones at 62 to 73° 9 to
+// 10 mm down 11 to 15 % off at 1.2 to 1.6 times it).
+constexpr double kSlowestOverWallFilter = 2;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -172,15 +175,15 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // slower part filtered away: no one reads its speed there.
     const double wallFilter = predicted.wallFilter;
     if (vessel.peak > 0 &&
-        (expectedShift < kSlowestShare * scale.end || expectedShift < wallFilter))
+        (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
         return {true,
                 format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
                        "scale, the wall filter at %.0f Hz",
                        fastest / 1e6, expectedShift, scale.end, wallFilter),
                 false,
-                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and past the wall "
-                       "filter's cut-off; %s",
-                       kSlowestShare * 100, scaleText.c_str())};
+                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and %.0f times the "
+                       "wall filter's cut-off; %s",
+                       kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
         return {read.black, read.black ? std::string("spectrum: the board's vessel is still, black, as it should be")
