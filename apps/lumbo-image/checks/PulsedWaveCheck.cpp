@@ -4,7 +4,6 @@
 #include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/DopplerSpread.h"
-#include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/checks/MotionFit.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
