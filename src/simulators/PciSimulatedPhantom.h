@@ -68,6 +68,7 @@ public:
     const std::vector<Cyst>& cysts() const { return cysts_; }
     // Speckle scatterers per mm²; 0 for a phantom without speckle.
     double speckleDensity() const { return speckleAmplitude_ != 0 ? speckleDensity_ : 0; }
+    double speckleAmplitude() const { return speckleAmplitude_; }
     // Point targets and the speckle drawn from the seed, cysts and vessels
     // left empty, in order of x, so that a beam finds the ones beside it by
     // search. They hold still but for compression.

@@ -157,7 +157,7 @@ constexpr const char* kHalfMillimetreAt100 =
     "sound 1540\nspeckle 1 2 300\nvessel -10000 110000 10000 90000 250 300000\n";
 
 // A 1 m/s vessel at 45° through 90 mm: on the linear probe in a 100 mm
-// picture its band's spread reaches the strip's last row.
+// picture its band's spread comes near the strip's last row.
 constexpr const char* kFastVesselAt90 = "sound 1540\nspeckle 1 2 300\nvessel -5000 85000 5000 95000 3000 1000000\n";
 
 // A 0.4 m/s vessel at 45° through 100 mm, deeper than the small linear
@@ -259,6 +259,19 @@ void PrintTo(const Case& c, std::ostream* out)
 // the convex probe's low pulse spreads it furthest.
 constexpr const char* kSmallVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 500 500000\n";
 
+// A 1 mm vessel at 45° through 25 mm, 0.5 m/s: on the convex probe far
+// narrower than the gate's beam, its speeds from none to its fastest.
+constexpr const char* kSmallVesselAt25 = "sound 1540\nspeckle 1 2 300\nvessel -10000 35000 10000 15000 500 500000\n";
+
+// An 8 mm vessel at 45° through 40 mm, 0.048 m/s: on the linear probe's
+// lowest scale its shift lies just past twice the strip's wall filter, the
+// slowest a strip is read at.
+constexpr const char* kJustPastTheSlowLine = "sound 1540\nspeckle 1 2 300\nvessel -10000 50000 10000 30000 4000 48000\n";
+
+// A 0.5 m/s vessel at 75° to the convex probe's middle lines through 40 mm:
+// the beam's apertures spread its band far past its shift.
+constexpr const char* kSteepVessel = "sound 1540\nspeckle 1 2 300\nvessel -10000 42680 10000 37320 3000 500000\n";
+
 class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { lumboShutdown(); }
@@ -277,6 +290,17 @@ protected:
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
         ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
+    }
+
+    // The default board imaged on the linear probe at 40 mm in pulsed wave,
+    // checked, with the configuration's `file` edited from `from` to `to`
+    // for the run alone.
+    void imageEdited(const char* file, const char* from, const char* to, std::vector<lumbo_image::Check>& checks)
+    {
+        ASSERT_TRUE(defaults.edit(file, from, to));
+        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit(file, to, from));
     }
 
     // Images `board` under `probe` at the depth the probe starts at, the SDK
@@ -379,8 +403,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SmallLinearPoints", 3, nullptr, 0, "b", "5 of 5 in place", true},
                       // The gate where the picture draws the vessel, on its axis in the board
                       // where the gate's line crosses it.
-                      Case{"VesselOfAFasterBoard", 1, kFasterBoardsVessel, 60, "pw",
-                           ", 45.9 mm (drawn at 0.1, 44.1) 0.300", true},
                       Case{"PointsNearTheLinearEnds", 1, kNearTheLinearEnds, 80, "b",
                            "8 of 8 in place", true},
                       Case{"DeepRowBelowTheFocus", 1, kDeepRow, 100, "b", "; 3 narrow (",
@@ -425,8 +447,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // there, where it crosses the half-millimetre vessel's axis.
                       Case{"HalfMillimetreVesselDeepOnTheConvexProbe", 2, kHalfMillimetreAt100, 120, "pw",
                            "in the gate at 0.6, 99.4 mm 0.300", true},
-                      Case{"BandAtTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "), its top at the scale's end",
+                      // The gate's depth holds the pulse rate down: the baseline moved gives the band room.
+                      Case{"BandNearTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "in the gate at 0.1, 90.2 mm 1.000, ",
                            true},
+                      Case{"SmallVesselAt25OnTheConvexProbe", 2, kSmallVesselAt25, 40, "pw", "24.7 mm 0.500", true},
+                      Case{"JustPastTheSlowLine", 1, kJustPastTheSlowLine, 60, "pw", "39.9 mm 0.048", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -467,6 +492,36 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
         EXPECT_EQ(checks[0].text.rfind(c.says, 0), 0u) << checks[0].text;
         EXPECT_NE(checks[0].workings.find("the board's 0.400 m/s shifts by "), std::string::npos) << checks[0].workings;
         lumboShutdown();
+    }
+}
+
+// Where a right strip surely shows the band (the default board's 6 mm vessel
+// at 25 mm), a strip drawn black is no faint echo but a lost one: a transmit
+// offset that collapses the picture, or a display gain that draws it black,
+// fails, the gain named.
+TEST_F(FaintSpectrumTest, ABandLostWhereARightStripShowsOneFails)
+{
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>",
+         "spectrum: no band where a right strip shows one, "},
+        {"config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
+         R"(id="Doppler Gain" type="integer" value="0")",
+         R"(; the spectrum display's "Doppler Gain" 0 draws it 26.0 dB fainter than the shipped)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageEdited(c.file, c.from, c.to, checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_TRUE(checks[0].applied) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
     }
 }
 
@@ -522,6 +577,78 @@ TEST_F(SlowFlowTest, TheAimLowersTheScaleAndTooSlowAFlowIsSaidSo)
         << checks[0].text;
 }
 
+class SpectralScaleTest : public ChecksFollowTheBoardTest {};
+
+// The strip draws a shift through the presets' speed of sound: presets of
+// 2000 m/s on the 1540 m/s board, or the shipped presets on a 1200 m/s
+// board, draw the default board's 0.4 m/s near 0.51 m/s, and the check fails
+// naming the mismatch; a 1600 m/s board draws it 3.8 % slow, inside what
+// the reading allows, and fails as B fails its depths, the gate still where
+// the picture draws the vessel. Where the mismatch puts the gate off the
+// vessel, the strip's scale still fails.
+TEST_F(SpectralScaleTest, ASpeedOfSoundMismatchFailsNamingIt)
+{
+    constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
+    constexpr const char* kFast = R"(<variable id="soundvelocity" value="2000">)";
+    const std::string builtIn = simulators::PciSimulatedPhantom::builtInText();
+    struct Case {
+        const char* presets;
+        std::string board;
+        int depth;
+        const char* read; // what the strip reads, where it reads one
+        const char* says;
+    };
+    const Case cases[] = {
+        {kFast, builtIn, 40, "0.400, 2", "; the board's sound 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast"},
+        {kShipped, std::regex_replace(builtIn, std::regex("sound 1540"), "sound 1200"), 40, "0.400, 2",
+         "; the board's sound 1200 m/s, the presets' 1540: speeds drawn 28.3 % fast"},
+        {kShipped, kFasterBoardsVessel, 60, ", 45.9 mm (drawn at 0.1, 44.1) 0.300, ",
+         "; the board's sound 1600 m/s, the presets' 1540: speeds drawn 3.8 % slow"},
+        {kFast, kFastVesselAt90, 100, "",
+         "speeds drawn 29.9 % fast, every speed the strip draws off by that share (the gate at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, c.presets));
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(c.board.c_str(), 1, c.depth, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_TRUE(checks[0].applied) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.read), std::string::npos) << checks[0].text;
+        EXPECT_NE(checks[0].text.find(c.says), std::string::npos) << checks[0].text;
+        lumboShutdown();
+        ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", c.presets, kShipped));
+    }
+}
+
+// A 1 m/s flow at 45° through 90 mm on the linear probe: the gate's depth
+// holds the pulse rate down, and at 1480 m/s (board and presets) the aim
+// moves the baseline further to keep its band inside the scale, as at 1540,
+// and says so beside the verdict.
+TEST_F(SpectralScaleTest, TheAimHoldsTheBandAtASlowerSpeedOfSound)
+{
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", R"(<variable id="soundvelocity" value="1540">)",
+                              R"(<variable id="soundvelocity" value="1480">)"));
+    const std::string board = std::regex_replace(kFastVesselAt90, std::regex("sound 1540"), "sound 1480");
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), 1, 100, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
+    EXPECT_NE(checks[0].workings.find("the aim moved \"PW Baseline\" to -"), std::string::npos) << checks[0].workings;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", R"(<variable id="soundvelocity" value="1480">)",
+                              R"(<variable id="soundvelocity" value="1540">)"));
+    // Its band's spread, not its shift alone, sets the scale: a 0.5 m/s flow
+    // at 75° on the convex probe reads, unwrapped.
+    checks.clear();
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kSteepVessel, 2, 60, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.find("aliased"), std::string::npos) << checks[0].text;
+}
+
 class SpectrumDisplaySettingsTest : public ChecksFollowTheBoardTest {};
 
 // The spectrum display's low-pass and grey map, and the PW transmit
@@ -544,14 +671,11 @@ TEST_F(SpectrumDisplaySettingsTest, TheChecksReadTheRunsOwnSettings)
     };
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.to);
-        ASSERT_TRUE(defaults.edit(setting.file, setting.from, setting.to));
         std::vector<lumbo_image::Check> checks;
-        ASSERT_NO_FATAL_FAILURE(imageBoard(simulators::PciSimulatedPhantom::builtInText(), 1, 40, "pw", checks));
+        ASSERT_NO_FATAL_FAILURE(imageEdited(setting.file, setting.from, setting.to, checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
         EXPECT_LE(percentOff(checks[0].text), 5) << checks[0].text;
-        lumboShutdown();
-        ASSERT_TRUE(defaults.edit(setting.file, setting.to, setting.from));
     }
 }
 
@@ -1230,6 +1354,43 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
     EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
     EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);
+}
+
+// A band of many speeds falls from its plateau within the spread of its
+// fastest blood: a small vessel wholly in the gate, its speeds from none to
+// the fastest, reaches past the fastest's shift by less than one speed's
+// spread (which read such vessels slow); the wall filter dims its slower
+// part, and a slow band's spectral window, a few bins wide, spreads it by a
+// larger share of its shift than a fast one's.
+TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
+{
+    const std::vector<double> point{0}, one{1};
+    const lumbo_image::DopplerSpread pulse(5714286, 52, 40e6, 0.10, point, point, one, 25000, std::sqrt(0.5));
+    std::vector<double> shares, weights;
+    for (int k = 1; k <= 100; ++k) {
+        shares.push_back(k / 100.0);
+        weights.push_back(1);
+    }
+    const lumbo_image::DopplerSpread uniform = pulse.band(shares, weights, 0.1);
+    const lumbo_image::DopplerSpread fastestOnly = pulse.band({1.0}, {1.0}, 0.1);
+    ASSERT_TRUE(uniform.valid() && fastestOnly.valid());
+    EXPECT_NEAR(fastestOnly.beyond(6), pulse.beyond(6), 0.005);
+    EXPECT_LT(uniform.beyond(6), pulse.beyond(6) / 2);
+    EXPECT_GT(uniform.beyond(20), 0);
+    // A wall filter with its cut-off halfway up the band dims its slower
+    // blood most: its peak falls, and its edge lies further out under it.
+    const lumbo_image::DopplerSpread filtered = uniform.filtered(0.5);
+    EXPECT_LT(filtered.peak(), uniform.peak() * 0.9);
+    EXPECT_GT(filtered.beyond(6), uniform.beyond(6));
+    // Nothing of the band under its cut: blood of a tenth of the shift alone shows none.
+    EXPECT_FALSE(pulse.band({0.05}, {1.0}, 0.5).valid());
+    // A 250 Hz shift on a 1,250 Hz pulse rate through a 32-pulse Hann
+    // window, its bins a sixth of the shift apart, against a 2,500 Hz one on
+    // 6,250 Hz through 128 pulses, a fiftieth.
+    const double slow = fastestOnly.windowed(32, 250.0 / 1250).beyond(6);
+    const double fast = fastestOnly.windowed(128, 2500.0 / 6250).beyond(6);
+    EXPECT_GT(slow, fastestOnly.beyond(6) + 0.02);
+    EXPECT_LT(fast, fastestOnly.beyond(6) + 0.02);
 }
 
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,

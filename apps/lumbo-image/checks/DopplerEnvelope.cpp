@@ -59,8 +59,7 @@ DopplerEnvelope readEnvelope(const RgbImage& image, const StripScale& scale, int
         return read;
     const int width = image.width, height = image.height;
     const double rowsPerBin = static_cast<double>(height) / scale.bins;
-    // What the wall filter leaves of still tissue lies within four bins of no shift.
-    const double clutter = height / 32.0;
+    const double clutter = kClutterBins * rowsPerBin;
     // Distance from the baseline towards the flow's side, rows.
     const auto towards = [&](int y) { return (scale.baselineRow - y) * scale.side; };
     const auto inStrip = [&](int y) { return y >= 0 && y < height; };

@@ -65,6 +65,9 @@ struct DopplerEnvelope {
     bool clear() const { return !black && band >= noise + kBandMargin; }
 };
 
+// What the wall filter leaves of still tissue lies within this many bins of
+// no shift: no band is read there.
+constexpr double kClutterBins = 4;
 // The scale's last rows: this many bins at its end.
 constexpr double kEndBins = 2;
 // A band wraps where more than this share of the columns shows it so.

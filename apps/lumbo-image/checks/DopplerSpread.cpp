@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -103,6 +106,90 @@ DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, d
         }
         m_power[k] = sum * sum;
     }
+}
+
+DopplerSpread DopplerSpread::band(const std::vector<double>& shares, const std::vector<double>& weights,
+                                  double from) const
+{
+    DopplerSpread band;
+    band.m_lowPass = m_lowPass;
+    if (m_power.empty() || shares.empty() || shares.size() != weights.size())
+        return band;
+    band.m_power.assign(m_power.size(), 0.0);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (shares[i] <= 0)
+            continue;
+        // One speed's power at u of the fastest's shift lies at u / share of
+        // its own; spread over a share as wide, its height falls as much.
+        for (std::size_t k = 0; k < m_power.size(); ++k) {
+            const double u = static_cast<double>(k) * kStep;
+            if (u < from)
+                continue;
+            const double at = u / shares[i] / kStep;
+            const auto below = static_cast<std::size_t>(at);
+            if (below + 1 >= m_power.size())
+                break;
+            const double share = at - static_cast<double>(below);
+            const double power = m_power[below] + share * (m_power[below + 1] - m_power[below]);
+            band.m_power[k] += weights[i] * power / shares[i];
+        }
+    }
+    if (*std::max_element(band.m_power.begin(), band.m_power.end()) <= 0)
+        band.m_power.clear();
+    return band;
+}
+
+double DopplerSpread::peak() const
+{
+    return m_power.empty() ? 0 : *std::max_element(m_power.begin(), m_power.end());
+}
+
+double DopplerSpread::peakShare() const
+{
+    if (m_power.empty())
+        return 0;
+    return static_cast<double>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin()) * kStep;
+}
+
+DopplerSpread DopplerSpread::filtered(double cutOff) const
+{
+    DopplerSpread spread = *this;
+    for (std::size_t k = 0; k < spread.m_power.size() && cutOff > 0; ++k) {
+        const double u = static_cast<double>(k) * kStep;
+        spread.m_power[k] *= u * u / (u * u + cutOff * cutOff);
+    }
+    return spread;
+}
+
+DopplerSpread DopplerSpread::windowed(int taps, double cyclesPerShare) const
+{
+    if (m_power.empty() || taps < 2 || cyclesPerShare <= 0)
+        return *this;
+    // The window's power spectrum out to four of its bins either side.
+    const auto half = static_cast<long>(std::ceil(4.0 / taps / cyclesPerShare / kStep));
+    std::vector<double> lobe(static_cast<std::size_t>(2 * half + 1));
+    for (long j = -half; j <= half; ++j) {
+        const double cycles = static_cast<double>(j) * kStep * cyclesPerShare;
+        std::complex<double> sum = 0;
+        for (int i = 0; i < taps; ++i)
+            sum += (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (taps - 1))) *
+                   std::polar(1.0, -2 * std::numbers::pi * cycles * i);
+        lobe[static_cast<std::size_t>(j + half)] = std::norm(sum);
+    }
+    // Spread, not made brighter: the lobe's weights sum to one.
+    const double whole = std::accumulate(lobe.begin(), lobe.end(), 0.0);
+    for (double& weight : lobe)
+        weight /= whole;
+    DopplerSpread spread;
+    spread.m_lowPass = m_lowPass;
+    spread.m_power.assign(m_power.size(), 0.0);
+    const auto bins = static_cast<long>(m_power.size());
+    for (long k = 0; k < bins; ++k)
+        for (long j = -half; j <= half; ++j)
+            if (const long from = k - j; from >= 0 && from < bins)
+                spread.m_power[static_cast<std::size_t>(k)] +=
+                    m_power[static_cast<std::size_t>(from)] * lobe[static_cast<std::size_t>(j + half)];
+    return spread;
 }
 
 double DopplerSpread::beyond(double dB) const

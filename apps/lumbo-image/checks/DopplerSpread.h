@@ -35,6 +35,27 @@ public:
                   const std::vector<double>& receive, const std::vector<double>& receiveWeights, double depth,
                   double cosine);
 
+    // The band of blood of many speeds, each a share `shares[i]` of the
+    // fastest's shift with the power `weights[i]`, each spread as one speed
+    // is about its own shift, as shares of the fastest's shift; nothing of
+    // it under the share `from`. The fastest blood's share where it falls
+    // some dB under its peak then reads as beyond() gives.
+    DopplerSpread band(const std::vector<double>& shares, const std::vector<double>& weights, double from) const;
+
+    // The same through the strip's wall filter, taken as one of the first
+    // order whose cut-off lies at the share `cutOff` of the fastest's shift.
+    DopplerSpread filtered(double cutOff) const;
+
+    // The same taken through the strip's spectral window: a Hann window of
+    // `taps` pulses, each a share of the fastest's shift `cyclesPerShare`
+    // cycles a pulse, spreads every shift by its own main lobe.
+    DopplerSpread windowed(int taps, double cyclesPerShare) const;
+
+    // The spectrum's power at its peak.
+    double peak() const;
+    // The share of the blood's own shift where its power peaks.
+    double peakShare() const;
+
     // The low-pass's cut-off it was made with, a share of the gate's sample rate.
     double lowPass() const { return m_lowPass; }
     DopplerSpread() = default;

@@ -4,12 +4,13 @@
 #include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/DopplerSpread.h"
-#include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/checks/MotionFit.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
-#include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
+#include "lumbo-image/predictions/PulsedWavePrediction.h"
+#include "lumbo-image/session/ImageGrab.h"
+#include "lumbo-image/session/ModeAim.h"
 #include "lumbo-image/session/TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -21,17 +22,6 @@
 
 namespace lumbo_image {
 
-GatePlace dopplerGate(const ProbeGeometry& probe)
-{
-    GatePlace gate;
-    gate.line = lumboGetParam("M Horizontal Line Pos");
-    gate.start = lumboGetParam("M SV Start");
-    gate.size = lumboGetParam("M SV Size");
-    probe.position(gate.line, gate.start + gate.size / 2, gate.x, gate.z);
-    gate.beam = probe.place(gate.x, gate.z);
-    return gate;
-}
-
 namespace {
 
 // A reading of the strip is held to the board's within this share.
@@ -39,19 +29,17 @@ constexpr double kSpeedShare = 0.10;
 // A pulsing vessel's peak systolic and end-diastolic speeds, each within
 // this share of its peak, and the cycle's period within this share.
 constexpr double kPulseShare = 0.10;
-// Flow shifted by more than this share of the scale's end spreads past it:
-// its wrapping is not held against the picture.
-constexpr double kNearTheEnd = 0.8;
-// A steady flow shifted by less than this share of the scale is too slow
-// to read (measured: 0.06 m/s at 45°, 18 % of the convex probe's scale,
-// read 33 % fast; 0.1 m/s, 29 %, 15 %).
+// A flow shifted by less than this share of the scale is too slow to read:
+// the band a few bins high (measured: 0.06 m/s at 45°, 18 % of the convex
+// probe's scale, read 33 % fast).
 constexpr double kSlowestShare = 0.25;
-// Or by less than this many times the wall filter's cut-off (measured: on
-// the lowest scale, 1.3 to 1.8 times it read 10 to 21 % fast, 2.4 times
-// it 3 to 6 %).
+// Or by less than this many times the wall filter's cut-off, which dims its
+// slower blood and, at steep angles near the face, its edge past what the
+// predicted band gives (measured, the band read through the spectral window
+// against the predicted band of the gate's speeds: 8 mm vessels at 45° read
+// 2 to 7 % fast from the cut-off up; 0.7 to 2 mm ones at 62 to 73° 9 to
+// 10 mm down 11 to 15 % off at 1.2 to 1.6 times it).
 constexpr double kSlowestOverWallFilter = 2;
-// What the strip's wall filter adds to its cut-off while B images beside it, Hz.
-constexpr double kDuplexWallFilter = 100;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -67,7 +55,7 @@ struct SpectralScale {
 };
 
 std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
-                          double fastest, bool& passed)
+                          double fastest, double envelopeShare, bool& passed)
 {
     // Columns a second: the strip draws a column every whole number of
     // pulse periods its line period holds.
@@ -75,7 +63,7 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double columnSeconds = prp > 0 && lrp >= prp ? (lrp / prp) * prp * 1e-6 : 0;
     std::vector<double> speeds;
     for (const double rows : read.envelope)
-        speeds.push_back(scale.speed(rows));
+        speeds.push_back(scale.speed(rows) / envelopeShare);
     const SineFit fit = columnSeconds > 0 ? fitAbout(speeds, vessel.periodSeconds / columnSeconds) : SineFit{};
     if (!fit.valid) {
         passed = false;
@@ -102,73 +90,80 @@ StripPower stripMap()
     return StripPower(255.0 / (std::max(range, 1) / 10.0));
 }
 
-} // namespace
+// Where the aim set the strip's scale or baseline other than the presets
+// had them, for the flow in the gate: said with every verdict.
+std::string aimedText()
+{
+    const SpectralAim& aim = spectralAim();
+    std::string said;
+    if (aim.period != aim.presetsPeriod)
+        said += format("the aim set the pulse period to %d µs for the flow (the presets' %d)", aim.period,
+                       aim.presetsPeriod);
+    if (aim.baseline != aim.presetsBaseline)
+        said += format("%sthe aim moved \"PW Baseline\" to %d bins (the presets' %d)", said.empty() ? "" : "; ",
+                       aim.baseline, aim.presetsBaseline);
+    return said;
+}
 
-Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
+Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     constexpr int kBins = 128;
     const ImagedField field = ImagedField::current();
-    const GatePlace gate = dopplerGate(field.probe);
+    const PulsedWavePrediction predicted = predictPulsedWave(field, phantom);
+    const GatePlace& gate = predicted.gate;
     if (!field.holds(gate.x, gate.z))
         return notChecked("spectrum", format("the gate at %.1f, %.1f mm lies outside the picture", gate.x / 1000,
                                              gate.z / 1000));
-    // Where the gate lies in the board: the picture draws it at the
-    // presets' speed of sound, the board's echoes come from as deep as
-    // its own speed takes them in that time.
-    const SoundScale sound = SoundScale::of(phantom);
-    double gateX = 0, gateZ = 0;
-    field.probe.position(gate.line, boardAlong(phantom, gate.start + gate.size / 2), gateX, gateZ);
-    const std::string drawn =
-        sound.differs() ? format(" (drawn at %.1f, %.1f)", gate.x / 1000, gate.z / 1000) : std::string();
-    const simulators::PciSimulatedMotion::Vessel* found = nullptr;
-    for (const auto& v : phantom.motion().vessels())
-        if (!found && PhantomVessel(v).contains(gateX, gateZ))
-            found = &v;
-    if (!found) {
+    const double gateX = predicted.gateX, gateZ = predicted.gateZ;
+    const std::string drawn = predicted.sound.differs()
+                                  ? format(" (drawn at %.1f, %.1f)", gate.x / 1000, gate.z / 1000)
+                                  : std::string();
+    if (!predicted.vessel) {
         // Why the gate was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> shown = vesselInPicture(phantom, field, VesselChoice::PulsingToo);
         return notChecked("spectrum", format("the gate at %.1f, %.1f mm%s lies in no vessel of the board%s%s",
                                              gateX / 1000, gateZ / 1000, drawn.c_str(), shown.target ? "" : ": ",
                                              shown.target ? "" : shown.missing.c_str()));
     }
-    const PhantomVessel vessel(*found);
+    const PhantomVessel& vessel = *predicted.vessel;
     // Blood takes its scatterers from the speckle's density and amplitude.
     if (phantom.speckleDensity() <= 0 || phantom.motion().bloodCount() == 0)
         return notChecked("spectrum", "the board's phantom has no speckle: its vessel holds no blood to show");
-    const double cosine = vessel.cosineTowardsArray(gate.beam.dirX, gate.beam.dirZ);
+    const double cosine = predicted.cosine;
     const double angle = degreesOf(cosine);
     // A still vessel shows no flow whichever way the line meets it.
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
         return notChecked("spectrum", format("the gate's line meets the vessel at %.0f°", angle));
-    // The fastest blood within the gate (at a pulsing vessel's systole).
-    double fastest = 0;
-    for (int step = 0; step <= 20; ++step) {
-        double x = 0, z = 0;
-        field.probe.position(gate.line, boardAlong(phantom, gate.start + gate.size * step / 20), x, z);
-        if (vessel.contains(x, z))
-            fastest = std::max(fastest, vessel.peak * (1 - std::pow(vessel.offAxis(x, z) / vessel.radius, 2)));
-    }
+    const double fastest = predicted.fastest;
     const Strip strip = grabStrip(display);
     const RgbImage& image = strip.image;
-    // The echoes shift as the board's medium carries them.
-    const double c = sound.board * 1e6; // µm/s
-    const double frequency = lumboGetParam("PW Tx Freq");
-    const double prp = lumboGetParam("PW PRP") * 1e-6; // s
-    if (image.empty() || frequency <= 0 || prp <= 0)
+    if (image.empty() || predicted.frequency <= 0 || predicted.prp <= 0)
         return {false, "spectrum: no spectrum"};
-    int baseline = 0;
-    if (!lumboGetParamI("PW Baseline", &baseline))
-        baseline = 0;
     SpectralScale scale;
-    scale.rows = {image.height / 2.0 + static_cast<double>(baseline) * image.height / kBins, kBins,
+    scale.rows = {image.height / 2.0 + static_cast<double>(predicted.baseline) * image.height / kBins, kBins,
                   cosine >= 0 ? 1 : -1};
-    scale.hzPerRow = 1 / (prp * image.height);
-    scale.metresPerHz = c / (2 * frequency * std::max(std::abs(cosine), kLeastCosine)) / 1e6;
-    const double rowsToEnd = scale.rows.side > 0 ? scale.rows.baselineRow : image.height - scale.rows.baselineRow;
-    scale.end = rowsToEnd * scale.hzPerRow;
-    const std::string scaleText = format("the scale's %.3f m/s (%.0f Hz) %s the array", scale.end * scale.metresPerHz,
-                                         scale.end, scale.rows.side > 0 ? "towards" : "away from");
-    const double expectedShift = fastest / 1e6 / scale.metresPerHz;
+    scale.hzPerRow = 1 / (predicted.prp * image.height);
+    // Read as the strip draws it: through the presets' speed of sound.
+    scale.metresPerHz = predicted.drawnPerHz;
+    scale.end = predicted.scaleEnd;
+    const std::string scaleText = predicted.scaleText();
+    const double expectedShift = predicted.shift;
+    // Where the strip's scale draws speeds other than the board's, the line says so.
+    const std::string mismatch = predicted.mismatch();
+    const std::string mismatchText = mismatch.empty() ? std::string() : "; " + mismatch;
+    const std::string scaleHeld =
+        predicted.scaleTrue()
+            ? std::string()
+            : format("; a strip on this scale misreads every speed by that share: its scale held true within %.0f %%",
+                     kScaleTrue * 100);
+    const std::string predictedText =
+        format("the board's %.3f m/s shifts by %.0f Hz, which a right strip draws at %.3f m/s, its band reaching "
+               "%.2f times it %.0f dB under its peak and %.2f times %.0f dB under it%s, its mean at least %.1f dB "
+               "over the strip's black at the shipped display gain; %s",
+               fastest / 1e6, expectedShift, predicted.drawnFastest(), predicted.top, kBandTopDb, predicted.reach,
+               kBandReachDb, predicted.wraps() ? ", past the scale's end: it may wrap round" : "",
+               predicted.leastBandDb, scaleText.c_str()) +
+        scaleHeld;
     if (vessel.peak > 0 && expectedShift >= scale.end)
         return notChecked("spectrum", format("the board's %.3f m/s shifts by %.0f Hz, beyond %s", fastest / 1e6,
                                              expectedShift, scaleText.c_str()));
@@ -177,16 +172,16 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     // thousandths of the pulse rate, 100 Hz more while B images beside the
     // strip), shows as the spectral window's spread about a narrow band, its
     // slower part filtered away: no one reads its speed there.
-    const double wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / prp + kDuplexWallFilter;
-    if (vessel.peak > 0 && !vessel.pulses &&
+    const double wallFilter = predicted.wallFilter;
+    if (vessel.peak > 0 &&
         (expectedShift < kSlowestShare * scale.end || expectedShift < kSlowestOverWallFilter * wallFilter))
         return {true,
                 format("spectrum: not checked: too slow to read, the board's %.3f m/s shifts by %.0f Hz on a %.0f Hz "
                        "scale, the wall filter at %.0f Hz",
                        fastest / 1e6, expectedShift, scale.end, wallFilter),
                 false,
-                format("a steady flow is read where it shifts by %.0f %% of the scale or more and %.0f times the wall "
-                       "filter's cut-off; %s",
+                format("a flow is read where its fastest shifts by %.0f %% of the scale or more and %.0f times the "
+                       "wall filter's cut-off; %s",
                        kSlowestShare * 100, kSlowestOverWallFilter, scaleText.c_str())};
     const DopplerEnvelope read = readEnvelope(image, scale.rows, strip.newest);
     if (vessel.peak <= 0)
@@ -201,68 +196,120 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
     // flow's echo lies under the noise far from the array or in a vessel
     // narrower than the gate's beam, and under black at a low gain, as on
     // any scanner.
+    // A display gain under the shipped one is named where the band is lost.
+    const std::string gain = predicted.gainDb < -1 ? format("; the spectrum display's \"Doppler Gain\" %d draws it "
+                                                            "%.1f dB fainter than the shipped",
+                                                            predicted.displayGain, -predicted.gainDb)
+                                                     : std::string();
+    const std::string faint = format("a right strip's band shows from %.0f dB over its black", kReadableBandDb);
+    // Where a right strip surely shows the band, a strip black or without
+    // it has lost the flow: a transmit that misses, a collapsed picture.
     if (read.black)
-        return {true, format("spectrum: not checked: too faint to read, the strip black (%s)", board.c_str()), false,
-                format("every pixel black off the rows about no shift; the board's %.3f m/s shifts by %.0f Hz, %s",
-                       fastest / 1e6, expectedShift, scaleText.c_str())};
+        return {!predicted.readable(),
+                format("spectrum: %s, the strip black (%s)%s",
+                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
+                       board.c_str(), predicted.readable() ? gain.c_str() : ""),
+                predicted.readable(),
+                format("every pixel black off the rows about no shift; %s; %s", faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
-        if (const DopplerEnvelope other = readEnvelope(image, across, strip.newest); other.clear())
+        if (const DopplerEnvelope other = readEnvelope(image, across, strip.newest); other.clear()) {
+            const std::string workings =
+                format("the flow's side at %.0f grey over its noise's %.0f, the other side's band at %.0f over "
+                       "%.0f (at least %.0f over it); %s",
+                       read.band - read.noise, read.noise, other.band - other.noise, other.noise, kBandMargin,
+                       predictedText.c_str());
+            // A band that runs past the scale's end shows its wrapped part
+            // across the baseline, as the prediction says it does.
+            if (predicted.wraps())
+                return {true,
+                        format("spectrum: not checked: aliased as the scale predicts, the band wrapped round %s the "
+                               "array (%s)",
+                               across.side > 0 ? "towards" : "away from", board.c_str()),
+                        false, workings};
             return {false,
                     format("spectrum: the band shows %s the array, the board's flow the other way (%s)",
                            across.side > 0 ? "towards" : "away from", board.c_str()),
-                    true,
-                    format("the flow's side at %.0f grey over its noise's %.0f, the other side's band at %.0f over "
-                           "%.0f (at least %.0f over it); %s",
-                           read.band - read.noise, read.noise, other.band - other.noise, other.noise, kBandMargin,
-                           scaleText.c_str())};
-        return {true,
-                format("spectrum: not checked: too faint to read, no band stands %.0f grey over the strip's noise (%s)",
-                       kBandMargin, board.c_str()),
-                false,
-                format("the flow's side at %.0f grey, the noise across the baseline at %.0f; the board's %.3f m/s "
-                       "shifts by %.0f Hz, %s",
-                       read.band, read.noise, fastest / 1e6, expectedShift, scaleText.c_str())};
+                    true, workings};
+        }
+        return {!predicted.readable(),
+                format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)%s",
+                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
+                       kBandMargin, board.c_str(), predicted.readable() ? gain.c_str() : ""),
+                predicted.readable(),
+                format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s", read.band,
+                       read.noise, faint.c_str(), predictedText.c_str())};
     }
     const std::string noiseText = format("the band %.0f grey over the noise's %.0f (at least %.0f)",
                                          read.band - read.noise, read.noise, kBandMargin);
-    if (read.wraps) {
-        // Flow that the pulse rate the gate's depth allows shows only near
-        // the scale's end wraps as on any scanner; well inside it, a wrapped
-        // band is a fault.
-        const std::string aliased = format("aliased, the band runs past %s and wraps round", scaleText.c_str());
-        const std::string workings =
-            format("%s; the envelope on the scale's last bin in %.0f %% of the columns, the band lit %.0f grey over "
-                   "the noise on the scale's last %.0f bins and again on the far end's across the baseline in %.0f "
-                   "%% (a wrap: over %.0f %% either); the board's %.3f m/s shifts by %.0f Hz",
-                   noiseText.c_str(), read.envelopeAtEnd * 100, kBandMargin, kEndBins, read.cameBack * 100,
-                   kWrapShare * 100, fastest / 1e6, expectedShift);
-        if (expectedShift >= kNearTheEnd * scale.end)
+    // Wrapped where a right strip wraps too: read as far as the band's edge
+    // shows inside the scale.
+    const bool aliased = read.wraps && predicted.wraps();
+    const std::string wrapWorkings =
+        format("the envelope on the scale's last bin in %.0f %% of the columns, the band lit %.0f grey over the noise "
+               "on the scale's last %.0f bins and again on the far end's across the baseline in %.0f %% (a wrap: over "
+               "%.0f %% either)",
+               read.envelopeAtEnd * 100, kBandMargin, kEndBins, read.cameBack * 100, kWrapShare * 100);
+    if (read.wraps && (!aliased || vessel.pulses)) {
+        // Well inside the scale a wrapped band is a fault; a pulsing one's
+        // cycle is not read through its wrap.
+        const std::string workings = format("%s; %s; %s", noiseText.c_str(), wrapWorkings.c_str(), predictedText.c_str());
+        if (aliased)
             return {true,
-                    format("spectrum: not checked: %s: the board's %.3f m/s shifts by %.0f Hz, near the scale's end",
-                           aliased.c_str(), fastest / 1e6, expectedShift),
+                    format("spectrum: not checked: aliased as the scale predicts, the band runs past %s and wraps "
+                           "round (%s)",
+                           scaleText.c_str(), board.c_str()),
                     false, workings};
-        return {false, format("spectrum: %s (%s)", aliased.c_str(), board.c_str()), true, workings};
+        return {false,
+                format("spectrum: aliased, the band runs past %s and wraps round, where a right strip's stays inside "
+                       "it (%s)%s",
+                       scaleText.c_str(), board.c_str(), mismatchText.c_str()),
+                true, workings};
     }
+    const std::string aliasedText = aliased ? ", aliased as the scale predicts" : "";
     if (vessel.pulses) {
         bool passed = false;
-        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, passed);
-        const std::string workings = format("%s, its envelope at %.1f %% of its height; each at most %.0f %% off; %s",
-                                            noiseText.c_str(), kEnvelopeShare * 100, kPulseShare * 100,
-                                            scaleText.c_str());
-        return {passed,
-                format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s", pulsed.c_str(), angle,
-                       gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : ""),
+        // A band standing less than its edge's depth over the noise shows
+        // only its brightest speckles, under its fastest blood: no envelope
+        // follows the cycle there, unless a right strip is surely brighter.
+        const double heightDb = (read.band - read.noise) / stripMap().greyPerDb();
+        if (heightDb < kEdgeDb && !predicted.readable())
+            return {true,
+                    format("spectrum: not checked: too faint to follow its cycle, the band %.1f dB over the strip's "
+                           "noise (%s)",
+                           heightDb, board.c_str()),
+                    false,
+                    format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the noise; %s",
+                           noiseText.c_str(), kEdgeDb, predictedText.c_str())};
+        // Each column's envelope lies about a dB under its brightest, which
+        // the band's speckle lifts over its mean: between where the predicted
+        // band of the gate's speeds peaks and where it falls that dB under
+        // its peak, halfway (measured: 1.6 to 6 mm vessels pulsing at 25 to
+        // 45 mm on the linear and convex probes, read at the peak 3 to 7 %
+        // fast, at the fall 2 to 12 % slow).
+        const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
+        const double envelopeShare =
+            predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1;
+        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare, passed);
+        const std::string workings =
+            format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
+                   "gate's speeds lies about %.2f of the fastest's shift; each at most %.0f %% off; %s",
+                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, kPulseShare * 100,
+                   predictedText.c_str());
+        return {passed && predicted.scaleTrue(),
+                format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s%s", pulsed.c_str(), angle,
+                       gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : "",
+                       mismatchText.c_str()),
                 true, workings};
     }
     // A steady flow reads at the band's outer edge, as a trace follows it,
-    // less the spread its own fastest blood shows there.
-    const DopplerSpread spread = DopplerSpread::current(gate.beam.along, cosine);
-    if (!spread.valid())
+    // less the share of the fastest blood's shift the predicted band
+    // reaches past it there.
+    if (!predicted.band.valid())
         return notChecked("spectrum", "no pulse, gate or aperture of the SDK's to tell the band's spread by");
     const StripPower map = stripMap();
-    const BandEdge edge = readBandEdge(read, image.height / static_cast<double>(kBins), map, spread);
+    const BandEdge edge = readBandEdge(read, image.height / static_cast<double>(kBins), map, predicted.band);
     const bool atEnd = edge.atEnd || read.reachesEnd;
     const std::string noiseDb =
         edge.noiseDb > -99 ? format("the noise %.1f dB over black", edge.noiseDb) : std::string("the noise black");
@@ -277,21 +324,46 @@ Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
                                    edge.reachDb);
         return {true, format("spectrum: not checked: %s (board's %.3f m/s)", why.c_str(), fastest / 1e6), false,
                 format("%s; an edge read at least %.0f dB under the peak; %s; %s; %s", levels.c_str(), kLeastEdgeDb,
-                       board.c_str(), noiseText.c_str(), scaleText.c_str())};
+                       board.c_str(), noiseText.c_str(), predictedText.c_str())};
     }
     const double speed = scale.speed(edge.shiftRows()) * 1e6;
     const double error = std::abs(speed - fastest) / fastest;
     const std::string workings =
-        format("%s; its outer edge %.1f dB under that peak%s at %.3f m/s (%.0f Hz %s the array), where the pulse's "
-               "band and the beam (demodulated with a low-pass of %.2f of the gate's sample rate) spread one speed "
-               "%.1f %% past its shift; at most %.0f %% off; %s; %s",
+        format("%s; its outer edge %.1f dB under that peak%s at %.3f m/s (%.0f Hz %s the array), where the band of "
+               "the gate's speeds, each spread by the pulse's band and the beam (demodulated with a low-pass of %.2f "
+               "of the gate's sample rate), reaches %.1f %% past the fastest's shift; at most %.0f %% off; %s; %s%s",
                levels.c_str(), edge.levelDb, edge.cutByEnd ? " (nearer it than the scale's end)" : "",
                scale.speed(edge.edgeRow), edge.edgeRow * scale.hzPerRow, scale.rows.side > 0 ? "towards" : "away from",
-               spread.lowPass(), edge.spread * 100, kSpeedShare * 100, noiseText.c_str(), scaleText.c_str());
-    return {error <= kSpeedShare,
-            format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s", speed / 1e6, angle,
-                   board.c_str(), error * 100, atEnd ? kAtTheEnd : ""),
+               predicted.band.lowPass(), edge.spread * 100, kSpeedShare * 100, noiseText.c_str(),
+               predictedText.c_str(), aliased ? ("; " + wrapWorkings).c_str() : "");
+    return {error <= kSpeedShare && predicted.scaleTrue(),
+            format("spectrum: %.3f m/s along the vessel at %.0f° (%s, %.0f %% off)%s%s%s", speed / 1e6, angle,
+                   board.c_str(), error * 100, atEnd ? kAtTheEnd : "", aliasedText.c_str(), mismatchText.c_str()),
             true, workings};
+}
+
+} // namespace
+
+Check checkSpectrum(int display, const simulators::PciSimulatedPhantom& phantom)
+{
+    Check check = spectrumVerdict(display, phantom);
+    // A strip drawn on a scale that misreads every speed of this board is
+    // wrong whatever its gate shows: said even where nothing is read.
+    if (!check.applied) {
+        const PulsedWavePrediction predicted = predictPulsedWave(ImagedField::current(), phantom);
+        if (!predicted.scaleTrue()) {
+            const std::string why = check.text.rfind("spectrum: not checked: ", 0) == 0
+                                        ? check.text.substr(std::string("spectrum: not checked: ").size())
+                                        : check.text;
+            check = {false,
+                     format("spectrum: %s, every speed the strip draws off by that share (%s)",
+                            predicted.mismatch().c_str(), why.c_str()),
+                     true, check.workings};
+        }
+    }
+    if (const std::string aimed = aimedText(); !aimed.empty())
+        check.workings += (check.workings.empty() ? "" : "; ") + aimed;
+    return check;
 }
 
 } // namespace lumbo_image

@@ -3,6 +3,7 @@
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo-image/predictions/PulsedWavePrediction.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -119,13 +120,13 @@ int shortestPeriod(int gateStart, int gateSize)
     return (ticks + 39) / 40 + 1;
 }
 
-// The spectral scale a sonographer sets for the flow: the vessel's peak
-// speed along the gate's line kept within this share of the scale. A
-// spectrum spreads a few hundred Hz about its shift; flow near the top of
-// the scale wraps past it, the fastest rows fall off the strip's top
-// and the spectrum reads slow (measured: a 2,090 Hz shift on a 2,500 Hz
-// scale read 5 % slow, on a 3,570 Hz scale right).
-constexpr double kScaleShare = 0.6;
+// The spectral scale a sonographer sets for the flow: the band a right strip
+// shows (PulsedWavePrediction), out to its top, kept within this share of
+// the scale on the flow's side. Flow near the top of the scale wraps past
+// it, the fastest rows fall off the strip's top and the spectrum reads slow
+// (measured: a 2,090 Hz shift on a 2,500 Hz scale read 5 % slow, on a
+// 3,570 Hz scale right).
+constexpr double kTopShare = 0.75;
 
 // A flow whose peak shift lies under this share of the scale gets a lower
 // scale, as a sonographer sets it: on the presets' scale a slow flow's
@@ -133,48 +134,61 @@ constexpr double kScaleShare = 0.6;
 // window's spread about a narrow band (measured: 0.03 to 0.1 m/s at 45°
 // read 16 to 90 % fast on 2,500 to 4,400 Hz scales).
 constexpr double kSlowShare = 0.25;
+// A lower scale keeps the band's top at this share of it.
+constexpr double kSlowTopShare = 0.6;
 // At most this many times the presets' period: the strip's spectra, each
 // 128 pulses long, then still follow the flow (measured: ten times it on
 // the convex probe draws streaks across the whole strip).
 constexpr int kLongestPeriods = 4;
 
 // The share of the strip's height the flow's side of the baseline may take
-// at most: the rest, across the baseline, shows the strip's own noise.
-constexpr double kMostFlowSide = 0.875;
+// at most: the rest, across the baseline, shows the strip's own noise
+// clear of what the wall filter leaves about no shift.
+constexpr double kMostFlowSide = 0.9375;
 
-// A shorter pulse period where the vessel's flow along the gate's line
-// comes near the scale, a longer one where it takes little of it; a scale
-// that holds it well is kept. Never shorter
-// than the gate's depth allows: the period has no range of its own, the
-// sequencer refuses what the gate's line cannot time. Where that
-// period still leaves the flow near the scale's end, the baseline moves
-// away from the flow's side to give it more of the strip; flow faster than
-// that scale shows wraps, as on any board. A pulsing vessel's peak is its
-// systole's.
-void aimSpectralScale(const PhantomVessel& vessel, const BeamPlace& at)
+SpectralAim lastAim;
+
+// A shorter pulse period where the band a right strip shows comes near the
+// scale's end, a longer one where it takes little of it; a scale that holds
+// it well is kept. Never shorter than the gate's depth allows: the period
+// has no range of its own, the sequencer refuses what the gate's line
+// cannot time. Where that period still leaves the band near the scale's
+// end, the baseline moves away from the flow's side to give it more of the
+// strip; flow faster than that scale shows wraps, as on any board. A
+// pulsing vessel's peak is its systole's.
+void aimSpectralScale(const ImagedField& field, const simulators::PciSimulatedPhantom& phantom)
 {
-    const double frequency = lumboGetParam("PW Tx Freq");
+    constexpr int kBins = 128;
     const int period = lumboGetParam("PW PRP");
-    const double cosine = vessel.cosineTowardsArray(at.dirX, at.dirZ);
-    const double along = vessel.peak * std::abs(cosine);
-    const double shown = nyquistSpeed(frequency, period);
+    int userBaseline = 0;
+    const bool hasBaseline = lumboGetParamI("PW Baseline", &userBaseline);
+    lastAim = {period, period, userBaseline, userBaseline};
+    const PulsedWavePrediction predicted = predictPulsedWave(field, phantom);
+    if (!predicted.vessel || predicted.shift <= 0 || period <= 0)
+        return;
+    // The band out to its top, Hz; half the pulse rate with the baseline in the middle.
+    const double top = predicted.shift * predicted.top;
+    const double half = 0.5e6 / period;
     int wanted = period;
-    if (shown > 0 && along > 0 && (along > kScaleShare * shown || along < kSlowShare * shown))
-        wanted = static_cast<int>(std::floor(period * kScaleShare * shown / along));
+    if (top > kTopShare * half)
+        wanted = static_cast<int>(std::floor(0.5e6 * kTopShare / top));
+    else if (predicted.shift < kSlowShare * half)
+        wanted = static_cast<int>(std::floor(0.5e6 * kSlowTopShare / top));
     wanted = std::min(wanted, kLongestPeriods * period);
     wanted = std::max(wanted, shortestPeriod(lumboGetParam("M SV Start"), lumboGetParam("M SV Size")));
     if (wanted != period)
         lumboSetParamI("PW PRP", wanted);
     // The share of the pulse rate the flow's side then needs, half of it
     // with the baseline in the strip's middle.
-    constexpr int kBins = 128;
-    const double half = nyquistSpeed(frequency, wanted);
-    const double side = half > 0 ? std::clamp(along / (kScaleShare * 2 * half), 0.5, kMostFlowSide) : 0.5;
+    const double rate = 1e6 / wanted;
+    const double side = std::clamp(top / (kTopShare * rate), 0.5, kMostFlowSide);
     const int moved = static_cast<int>(std::ceil((side - 0.5) * kBins));
     // "PW Baseline" counts bins below the middle: flow towards the array shows above it.
-    int baseline = 0;
-    if (lumboGetParamI("PW Baseline", &baseline))
-        lumboSetParamI("PW Baseline", cosine >= 0 ? moved : -moved);
+    const int baseline = predicted.cosine >= 0 ? moved : -moved;
+    if (hasBaseline && baseline != userBaseline)
+        lumboSetParamI("PW Baseline", baseline);
+    lastAim.period = wanted;
+    lastAim.baseline = hasBaseline ? baseline : userBaseline;
 }
 
 // How far down a whole line of the probe it crosses the vessel's axis, µm:
@@ -196,6 +210,11 @@ double alongToAxis(const ProbeGeometry& probe, int line, const PhantomVessel& ve
 }
 
 } // namespace
+
+const SpectralAim& spectralAim()
+{
+    return lastAim;
+}
 
 int modeDepth(const ImagingMode& mode, const RunTargets& run)
 {
@@ -270,7 +289,7 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
     // Continuous wave has no pulse period to set its scale by: its strip
     // keeps the baseline in the middle.
     if (mode.number == 3)
-        aimSpectralScale(*vessel.target, at);
+        aimSpectralScale(field, *run.phantom);
     else if (int baseline = 0; lumboGetParamI("PW Baseline", &baseline) && baseline != 0)
         lumboSetParamI("PW Baseline", 0);
     return search;

@@ -29,6 +29,16 @@ struct RunTargets {
     bool depthAsked = false;
 };
 
+// The pulse period (µs) and "PW Baseline" the presets gave pulsed wave, and
+// those the aim set for the flow in its gate.
+struct SpectralAim {
+    int presetsPeriod = 0, period = 0;
+    int presetsBaseline = 0, baseline = 0;
+};
+
+// What the aim last set the spectral scale to.
+const SpectralAim& spectralAim();
+
 // The depth the mode images down to (mm).
 int modeDepth(const ImagingMode& mode, const RunTargets& run);
 

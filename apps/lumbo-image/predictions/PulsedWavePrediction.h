@@ -1,0 +1,103 @@
+// What a right spectral strip shows at the Doppler gate, worked out from the
+// board's phantom and the run's settings alone, before the strip is looked
+// at: the vessel the gate lies in and its fastest blood there, the shift
+// that blood gives the echoes as the board's medium carries them, the speed
+// the strip draws that shift at on its own scale (the presets' speed of
+// sound), the band's shape about it (the speeds the gate and its beam take
+// in, each spread by the pulse's band and the apertures) and whether the
+// band runs past the scale's end and wraps. The pulsed-wave check holds the
+// strip to it.
+#pragma once
+
+#include "lumbo-image/checks/DopplerSpread.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/phantom/SoundScale.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace lumbo_image {
+
+// Where the Doppler gate lies: its line, its middle along it, and there the
+// drawn position and the line's direction.
+struct GatePlace {
+    double line = 0, start = 0, size = 0;
+    double x = 0, z = 0;
+    BeamPlace beam;
+};
+
+GatePlace dopplerGate(const ProbeGeometry& probe);
+
+// The band's top, which the aim keeps inside the scale: this many dB under
+// its peak.
+constexpr double kBandTopDb = 20;
+// A bright band shows over a right strip's noise down to this many dB under
+// its peak: past the scale's end there, a right strip may wrap.
+constexpr double kBandReachDb = 30;
+
+// The strip's scale is true to the board's speeds within this share.
+constexpr double kScaleTrue = 0.01;
+
+// A band whose mean stands at least this far over a right strip's black
+// shows to anyone (its brightest pixels some 5 dB over that).
+constexpr double kReadableBandDb = 6;
+
+struct PulsedWavePrediction {
+    GatePlace gate;
+    double gateX = 0, gateZ = 0; // the gate's middle in the board, µm
+    SoundScale sound;
+    std::optional<PhantomVessel> vessel; // the vessel the gate's middle lies in
+    double cosine = 0;                   // of the gate's line against its flow, positive towards the array
+    double fastest = 0;                  // the fastest blood in the gate, µm/s (a pulsing vessel's at systole)
+    double frequency = 0;                // PW transmit, Hz
+    double prp = 0;                      // s
+    int baseline = 0;                    // "PW Baseline", bins below the strip's middle
+    double shift = 0;                    // the fastest blood's Doppler shift, Hz
+    double drawnPerHz = 0;               // m/s along the vessel a Hz of shift, on the strip's scale
+    double scaleEnd = 0;                 // Hz to the scale's end on the flow's side
+    double wallFilter = 0;               // the strip's wall filter's cut-off, Hz
+    // The band's power over shares of the fastest blood's shift.
+    DopplerSpread band;
+    // How far the band's mean over a sweep stands over the strip's black at
+    // its peak, dB, at the least, at the shipped display gain: a right strip
+    // shows it at least so bright.
+    double leastBandDb = -99;
+    // The spectrum display's "Doppler Gain", and how much brighter it draws
+    // the strip than the shipped one, dB.
+    int displayGain = 0;
+    double gainDb = 0;
+    double top = 1;   // the share of the shift the band reaches kBandTopDb under its peak
+    double reach = 1; // and kBandReachDb under it
+
+    // The speed (m/s) a shift (Hz) draws at along the vessel.
+    double drawn(double hz) const { return hz * drawnPerHz; }
+    // The speed a right strip draws the fastest blood at, m/s.
+    double drawnFastest() const { return drawn(shift); }
+    // A right strip's band may run past the scale's end and wrap round.
+    bool wraps() const { return shift * reach > scaleEnd; }
+    // A right strip surely shows a band to read, at the shipped display gain.
+    bool readable() const { return leastBandDb >= kReadableBandDb; }
+    // The share by which the strip's scale draws the board's speeds fast
+    // (negative: slow): its speed of sound against the board's.
+    double scaleError() const { return (sound.presets - sound.board) / sound.board; }
+    // The strip's scale draws the board's speeds true, within a percent: a
+    // strip drawn on another one misreads every flow by that share however
+    // well it shows the band, as B draws every depth off.
+    bool scaleTrue() const { return std::abs(scaleError()) <= kScaleTrue; }
+    // The strip's scale draws speeds other than the board's: its speed of
+    // sound differs. "" where it does not; else, e.g., "the board's sound
+    // 1540 m/s, the presets' 2000: speeds drawn 29.9 % fast".
+    std::string mismatch() const;
+    // "the scale's 0.671 m/s (3521 Hz) towards the array".
+    std::string scaleText() const;
+};
+
+// The prediction for the current probe, settings and gate on the board's
+// phantom.
+PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulators::PciSimulatedPhantom& phantom);
+
+} // namespace lumbo_image
