@@ -26,8 +26,9 @@ struct ColourPicture {
     ImagedField field;
     PixelBox pixels;
     BeamBox box;
-    // The colour's scale (µm/s along the lines at level 254, the Nyquist
-    // speed) as the board's medium shifts the echoes; 0 without one.
+    // The colour's scale as the picture draws it: µm/s along the lines at
+    // level 254, the Nyquist speed at the presets' speed of sound; 0
+    // without one.
     double scale = 0;
     const simulators::PciSimulatedPhantom* phantom = nullptr;
 

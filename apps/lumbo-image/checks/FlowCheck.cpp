@@ -5,6 +5,7 @@
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/checks/VesselFlow.h"
+#include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -44,6 +45,42 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
            at.along <= farthest - margin;
 }
 
+namespace {
+
+// A flowing vessel of the board whose axis the colour box as set holds,
+// clear of its ends, where the picture draws it: the first, its number
+// from 1 (0: none), and where it is drawn.
+struct DrawnFlow {
+    std::size_t vessel = 0;
+    double drawnX = 0, drawnZ = 0;
+};
+
+DrawnFlow flowInBoxAsSet(const ColourPrediction& predicted, const ColourPicture& picture,
+                         const std::vector<simulators::PciSimulatedMotion::Vessel>& vessels)
+{
+    constexpr double kClear = 3000; // µm, from the vessel's ends and the box's edges
+    if (!predicted.boxSet)
+        return {};
+    for (std::size_t v = 0; v < vessels.size(); ++v) {
+        const PhantomVessel vessel(vessels[v]);
+        const double length = vessel.length();
+        if (vessel.peak <= 0 || length <= 2 * kClear)
+            continue;
+        for (double t = kClear; t <= length - kClear; t += 500) {
+            const double x = vessel.x1 + (vessel.x2 - vessel.x1) * t / length;
+            const double z = vessel.z1 + (vessel.z2 - vessel.z1) * t / length;
+            DrawnFlow at{v + 1};
+            picture.drawn(x, z, at.drawnX, at.drawnZ);
+            if (predicted.box.holds(picture.drawnPlace(x, z), kClear, picture.field.probe) &&
+                picture.field.holds(at.drawnX, at.drawnZ, kClear))
+                return at;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
 {
     ColourPicture picture;
@@ -51,6 +88,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         return {false, "flow: no colour image", true,
                 "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
                 "scale to place them by"};
+    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field.probe);
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();
@@ -69,6 +107,21 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         }
     });
     if (std::all_of(held.begin(), held.end(), [](int count) { return count == 0; })) {
+        // The box as set holds a flowing vessel where the picture should
+        // draw it: a picture whose box holds none of it is drawn wrong.
+        const DrawnFlow expected = flowInBoxAsSet(predicted, picture, vessels);
+        if (expected.vessel)
+            return {false,
+                    format("flow: no vessel in the picture's colour box (%d × %d pixels of a %d × %d picture), "
+                           "though the box as set holds vessel %zu, drawn at %.1f, %.1f mm",
+                           std::max(picture.pixels.right - picture.pixels.left + 1, 0),
+                           std::max(picture.pixels.bottom - picture.pixels.top + 1, 0), picture.merged.width,
+                           picture.merged.height, expected.vessel, expected.drawnX / 1000, expected.drawnZ / 1000),
+                    true,
+                    format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn; "
+                           "a right picture draws the vessel's axis there",
+                           predicted.box.firstLine, predicted.box.lastLine, predicted.box.nearest / 1000,
+                           predicted.box.farthest / 1000)};
         // Why the box was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> inPicture = flowInPicture(phantom, picture.field);
         return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",
@@ -78,7 +131,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         tissue ? format("%.0f %% of tissue", 100.0 * colouredTissue / tissue) : std::string("no tissue in the box");
     if (vessels.size() == 1) {
         // The tissue's colour is no reading of the vessel's: it goes with the workings.
-        Check one = checkVesselFlow(picture, vessels.front(), phantom, shown).check;
+        Check one = checkVesselFlow(predicted, picture, vessels.front(), phantom, shown).check;
         one.text = "flow: " + one.text;
         if (tissue)
             one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
@@ -95,7 +148,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
             continue;
         }
         ++inBox;
-        const VesselFlowReading one = checkVesselFlow(picture, vessels[v], phantom, shown);
+        const VesselFlowReading one = checkVesselFlow(predicted, picture, vessels[v], phantom, shown);
         const std::string name = one.placed ? format("vessel %zu at %.1f, %.1f mm", v + 1, one.x / 1000, one.z / 1000)
                                             : format("vessel %zu (%.1f, %.1f to %.1f, %.1f mm)", v + 1,
                                                      vessel.x1 / 1000, vessel.z1 / 1000, vessel.x2 / 1000,

@@ -1,0 +1,73 @@
+// What a right colour picture of the board shows, worked out from the board
+// and the run's settings alone, never from the picture: the scale the
+// picture draws speeds on (the Nyquist speed at the presets' speed of
+// sound), the shift the board's medium gives a speed, what the wall filter
+// leaves of a shift, and where the colour box as set lies along the lines.
+// A board speed along the lines is drawn at the presets' speed over the
+// board's times it, wrapped past the scale's ends: where the two speeds of
+// sound differ, every speed is drawn that much too fast or too slow.
+#pragma once
+
+#include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/checks/FlowCheck.h"
+#include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/phantom/SoundScale.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <string>
+
+namespace lumbo_image {
+
+// The wall filter the colour velocity is estimated through, as the
+// configuration sets it for the B display, which draws the colour: its
+// cut-off (Hz; 0 where it gives none, no filter) and its order (2 where it
+// gives none, as the display takes it).
+struct ColourWallFilter {
+    double cutoff = 0;
+    int order = 2;
+
+    // How many times its cut-off a flow's Doppler shift must lie for the
+    // colour to show the flow's own speed.
+    double reach() const { return order >= 2 ? kWallFilterReach : 1.0; }
+};
+ColourWallFilter colourWallFilter();
+
+// A right picture colours the blood whose shift lies past the wall
+// filter's cut-off (its echo over the noise), where the filter passes all
+// but 2 dB of it. Where the filter passes at least this share of a shift's
+// power, the colour may show it, at a mean the filter's response leaves;
+// where it passes less, so faint a colour tells nothing.
+constexpr double kReadPassed = 0.1;
+
+struct ColourPrediction {
+    SoundScale sound;
+    double pulseRate = 0;    // Hz
+    double scale = 0;        // µm/s, the speed along the lines the picture's top level draws
+    double boardNyquist = 0; // µm/s, the board's speed along the lines shifting by half the pulse rate
+    double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
+    ColourWallFilter filter;
+    WallFilterLift response{0, 1, 0};
+    // The colour box as set, in lines and along them as drawn; `boxSet`
+    // false where the settings give none.
+    BeamBox box;
+    bool boxSet = false;
+
+    // From the current settings, the colour box placed through `probe` (the
+    // probe's geometry as configured).
+    static ColourPrediction of(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe);
+
+    // The Doppler shift (Hz) of the board's speed along a line.
+    double shift(double boardSpeed) const { return boardSpeed * hzPerSpeed; }
+    // The share of its power the wall filter passes.
+    double passed(double boardSpeed) const { return response.passed(shift(boardSpeed)); }
+    // The speed the picture's scale draws the board's at: unwrapped, and
+    // wrapped into the scale as the levels wrap it.
+    double drawn(double boardSpeed) const;
+    double wrapped(double drawnSpeed) const;
+    // "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 %
+    // fast"; empty where the two agree.
+    std::string soundSaid() const;
+};
+
+} // namespace lumbo_image
