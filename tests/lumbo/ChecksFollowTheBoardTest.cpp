@@ -773,8 +773,10 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
          {"flow: 1 of the board's 2 vessels in the box", "; vessel 1 at -12.0, 25.0 mm: 0.2",
           "vessel 2 at 13.0, 26.0 mm outside it"}},
+        // Pulsing slowly: its flow changes by a few per cent over a pass,
+        // and is held to the speed of the pass its picture shows.
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
-         {"towards the array, as the board's flows; ", " % of its peak in this picture's pass"}},
+         {"m/s towards the array (board 0.", " % of its peak in this picture's pass), "}},
         {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
          {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at -14.0, 30.0 mm: 0.2",
           "; vessel 2 at ", " mm: -0.2"}},
@@ -854,10 +856,11 @@ TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
 // A picture shows a pulsing vessel at the moment of the pass it was made
 // of: every picture over a cycle of 400 ms at a pulsatility of 1, from
 // systole to standstill, is held to the flow of its own pass, coloured where
-// that outruns the wall filter all through the pass; a picture made at
-// standstill held to the systole half a period away fails, too little
-// coloured. The cine's frames are replayed, so that the pictures span the
-// cycle whatever the machine's load.
+// that outruns the wall filter all through the pass, and about systole to
+// its speed; a picture made at standstill held to the systole half a
+// period away fails, too little coloured. The cine's frames are replayed,
+// so that the pictures span the cycle whatever the machine's load, each
+// of B's and colour's frames of one pass.
 TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
 {
     constexpr const char* kPulsing = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 400 1.0\n";
@@ -891,6 +894,8 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
             ++systoles;
             EXPECT_TRUE(own.applied) << own.text;
         }
+        if (during.slowest >= 0.9)
+            EXPECT_NE(own.text.find(" % off; vessel 0.400 at 45°, at "), std::string::npos) << own.text;
         if (during.fastest <= 0.1) {
             ++standstills;
             const lumbo_image::Check wrong =

@@ -1,6 +1,9 @@
 #include "lumbo-image/checks/ColourPicture.h"
 
+#include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DopplerLimits.h"
+
+#include <algorithm>
 
 namespace lumbo_image {
 
@@ -20,6 +23,12 @@ bool ColourPicture::grab(int display, const simulators::PciSimulatedPhantom& boa
     pixels = colourBox(display);
     box = beamBox(display, map, field.probe);
     return true;
+}
+
+std::string ColourPicture::boxSize() const
+{
+    return format("%d × %d pixels of a %d × %d picture", std::max(pixels.right - pixels.left + 1, 0),
+                  std::max(pixels.bottom - pixels.top + 1, 0), merged.width, merged.height);
 }
 
 BeamPlace ColourPicture::drawnPlace(double x, double z) const

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace lumbo_image {
@@ -35,6 +36,9 @@ struct ColourPicture {
     // The display's current picture of `board`'s phantom; false where it
     // has no colour image.
     bool grab(int display, const simulators::PciSimulatedPhantom& board);
+
+    // "1 × 341 pixels of a 16 × 480 picture".
+    std::string boxSize() const;
 
     bool coloured(int x, int y) const { return !isGrey(merged.at(x, y)); }
     int level(int x, int y) const { return velocity[static_cast<std::size_t>(y) * merged.width + x]; }

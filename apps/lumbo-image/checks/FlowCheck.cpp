@@ -45,42 +45,6 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
            at.along <= farthest - margin;
 }
 
-namespace {
-
-// A flowing vessel of the board whose axis the colour box as set holds,
-// clear of its ends, where the picture draws it: the first, its number
-// from 1 (0: none), and where it is drawn.
-struct DrawnFlow {
-    std::size_t vessel = 0;
-    double drawnX = 0, drawnZ = 0;
-};
-
-DrawnFlow flowInBoxAsSet(const ColourPrediction& predicted, const ColourPicture& picture,
-                         const std::vector<simulators::PciSimulatedMotion::Vessel>& vessels)
-{
-    constexpr double kClear = 3000; // µm, from the vessel's ends and the box's edges
-    if (!predicted.boxSet)
-        return {};
-    for (std::size_t v = 0; v < vessels.size(); ++v) {
-        const PhantomVessel vessel(vessels[v]);
-        const double length = vessel.length();
-        if (vessel.peak <= 0 || length <= 2 * kClear)
-            continue;
-        for (double t = kClear; t <= length - kClear; t += 500) {
-            const double x = vessel.x1 + (vessel.x2 - vessel.x1) * t / length;
-            const double z = vessel.z1 + (vessel.z2 - vessel.z1) * t / length;
-            DrawnFlow at{v + 1};
-            picture.drawn(x, z, at.drawnX, at.drawnZ);
-            if (predicted.box.holds(picture.drawnPlace(x, z), kClear, picture.field.probe) &&
-                picture.field.holds(at.drawnX, at.drawnZ, kClear))
-                return at;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
 {
     ColourPicture picture;
@@ -88,7 +52,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         return {false, "flow: no colour image", true,
                 "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
                 "scale to place them by"};
-    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field.probe);
+    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field);
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();
@@ -109,19 +73,15 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
     if (std::all_of(held.begin(), held.end(), [](int count) { return count == 0; })) {
         // The box as set holds a flowing vessel where the picture should
         // draw it: a picture whose box holds none of it is drawn wrong.
-        const DrawnFlow expected = flowInBoxAsSet(predicted, picture, vessels);
-        if (expected.vessel)
-            return {false,
-                    format("flow: no vessel in the picture's colour box (%d × %d pixels of a %d × %d picture), "
-                           "though the box as set holds vessel %zu, drawn at %.1f, %.1f mm",
-                           std::max(picture.pixels.right - picture.pixels.left + 1, 0),
-                           std::max(picture.pixels.bottom - picture.pixels.top + 1, 0), picture.merged.width,
-                           picture.merged.height, expected.vessel, expected.drawnX / 1000, expected.drawnZ / 1000),
-                    true,
-                    format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn; "
-                           "a right picture draws the vessel's axis there",
-                           predicted.box.firstLine, predicted.box.lastLine, predicted.box.nearest / 1000,
-                           predicted.box.farthest / 1000)};
+        for (std::size_t v = 0; v < vessels.size(); ++v) {
+            double x = 0, z = 0;
+            if (predicted.drawsInBox(PhantomVessel(vessels[v]), kFlowClear, x, z))
+                return {false,
+                        format("flow: no vessel in the picture's colour box (%s), though the box as set holds "
+                               "vessel %zu, drawn at %.1f, %.1f mm",
+                               picture.boxSize().c_str(), v + 1, x / 1000, z / 1000),
+                        true, predicted.boxSaid()};
+        }
         // Why the box was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> inPicture = flowInPicture(phantom, picture.field);
         return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",

@@ -17,11 +17,6 @@ namespace lumbo_image {
 
 namespace {
 
-// Where blood comes into the vessel or into the picture, or the box's edge
-// cuts the vessel, the colour is not yet that of the flow along it: the
-// flow is measured this far (µm) from the vessel's ends and from the
-// picture's and the box's edges.
-constexpr double kFlowClear = 3000;
 // Where another vessel's blood flows through the vessel, the colour there
 // is of both: the core is read this far (µm) clear of the other's wall, as
 // far as the colour's gate and the lines' interpolation spread it.
@@ -52,6 +47,11 @@ constexpr double kMostNoisePull = 1.0 / 3;
 // echo the fainter: where less than this share of it is coloured its echo
 // stands at the colour's threshold, and so faint a colour tells no speed.
 constexpr double kFaintShare = 0.5;
+// A pulsing flow is held to a speed where it changes by no more than this
+// share of its peak over the picture's pass, and its shift there lies this
+// many times past where the wall filter leaves a flow's speed.
+constexpr double kMostPulseSpan = 0.1;
+constexpr double kPulseReach = 2;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -257,6 +257,16 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         if (&other != &board)
             others.emplace_back(other);
     const FlowPoint point = flowPoint(vessel, others, picture);
+    // Where a right picture's box would hold a stretch of a lone vessel,
+    // a picture whose box holds none is drawn wrong.
+    double drawnX = 0, drawnZ = 0;
+    if (!point.found && others.empty() && predicted.drawsInBox(vessel, kFlowClear, drawnX, drawnZ))
+        return {{false,
+                 format("the picture's colour box (%s) holds no stretch of it %.0f mm clear of its ends and edges, "
+                        "though the box as set holds it, drawn at %.1f, %.1f mm",
+                        picture.boxSize().c_str(), kFlowClear / 1000, drawnX / 1000, drawnZ / 1000),
+                 true, predicted.boxSaid()},
+                "not drawn in the box", 0, 0, false};
     if (!point.found)
         return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
                               "picture's and the box's edges",
@@ -479,7 +489,16 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "%.0f Hz: its faster blood alone, no speed",
                            flowing * 100, cutoff, passedShare * 100, shift),
                     workings);
-    if (vessel.pulses) {
+    // A pulsing flow whose speed changes little over the picture's pass
+    // (about its peak or its trough) is held to the speed of that pass,
+    // well past the wall filter, its change over the pass and a pass
+    // either side allowed: the colour's lines of one picture may be of
+    // the passes beside it. Elsewhere it is held to its direction.
+    const double span = during.fastest - during.slowest;
+    const double middle = (during.fastest + during.slowest) / 2;
+    const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
+                           middle * shift >= kPulseReach * filter.reach() * cutoff;
+    if (vessel.pulses && !pulseHeld) {
         const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
         return reading(right,
@@ -509,9 +528,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         tally.heldLevels = tally.underLevels;
     }
     const bool speedHeld = tally.colouredHeld > 0;
-    const double heldTruth = speedHeld ? tally.colouredTruth / tally.colouredHeld : truth;
+    // The board's flow of the picture's pass: a pulsing one at its share.
+    const double now = vessel.pulses ? middle : 1.0;
+    const double heldTruth = (speedHeld ? tally.colouredTruth / tally.colouredHeld : truth) * now;
     const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), predicted.drawn(heldTruth))
-                                       : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth));
+                                       : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
     const bool right = towards == (truth > 0);
     workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
@@ -561,7 +582,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // (the picture's interpolation writes each pixel's level down to the
     // whole one below it) and the noise's pull towards none.
     const double step = picture.scale / 127;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull;
+    const double pulse = vessel.pulses ? 2 * span / middle : 0.0;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -572,6 +594,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        "(%.0f %%)",
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
+    if (vessel.pulses)
+        workings += format(", and %.0f %% for the flow's change over the pass and a pass either side (the flow "
+                           "%s)",
+                           pulse * 100, moment.c_str());
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
@@ -579,9 +605,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                      : std::string();
     return reading(passed,
                    format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
-                          "at %.0f°), %s%s%s",
+                          "at %.0f°%s%s), %s%s%s",
                           estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(),
-                          error * 100, vessel.peak / 1e6, degreesOf(cosine), coverage.c_str(),
+                          error * 100, vessel.peak / 1e6, degreesOf(cosine), vessel.pulses ? ", " : "",
+                          vessel.pulses ? moment.c_str() : "", coverage.c_str(),
                           sound.empty() || passed ? "" : "; ", passed ? "" : sound.c_str()),
                    format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100),
                    workings);

@@ -2,6 +2,7 @@
 
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DisplaySetting.h"
+#include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -17,9 +18,12 @@ ColourWallFilter colourWallFilter()
     return filter;
 }
 
-ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe)
+ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     ColourPrediction at;
+    at.field = field;
+    at.phantom = &phantom;
+    const ProbeGeometry& probe = field.probe;
     at.sound = SoundScale::of(phantom);
     const double frequency = lumboGetParam("Color Tx Freq");
     const double period = lumboGetParam("Color PRP");
@@ -48,6 +52,25 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     return at;
 }
 
+bool ColourPrediction::drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const
+{
+    const double length = vessel.length();
+    if (!boxSet || !phantom || vessel.peak <= 0 || length <= 2 * clear)
+        return false;
+    // From the middle out, in half millimetres.
+    for (int step = 0; 500.0 * step <= length / 2 - clear; ++step)
+        for (const double t : {length / 2 - 500.0 * step, length / 2 + 500.0 * step}) {
+            const double x = vessel.x1 + (vessel.x2 - vessel.x1) * t / length;
+            const double z = vessel.z1 + (vessel.z2 - vessel.z1) * t / length;
+            BeamPlace at = field.probe.place(x, z);
+            at.along = shownAlong(*phantom, at.along);
+            field.probe.position(at.line, at.along, drawnX, drawnZ);
+            if (box.holds(at, clear, field.probe) && field.holds(drawnX, drawnZ, clear))
+                return true;
+        }
+    return false;
+}
+
 double ColourPrediction::drawn(double boardSpeed) const
 {
     return boardSpeed * sound.presets / sound.board;
@@ -56,6 +79,12 @@ double ColourPrediction::drawn(double boardSpeed) const
 double ColourPrediction::wrapped(double drawnSpeed) const
 {
     return scale > 0 ? std::remainder(drawnSpeed, 2 * scale) : drawnSpeed;
+}
+
+std::string ColourPrediction::boxSaid() const
+{
+    return format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn",
+                  box.firstLine, box.lastLine, box.nearest / 1000, box.farthest / 1000);
 }
 
 std::string ColourPrediction::soundSaid() const

@@ -11,7 +11,8 @@
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/checks/WallFilterLift.h"
-#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -40,6 +41,12 @@ ColourWallFilter colourWallFilter();
 // where it passes less, so faint a colour tells nothing.
 constexpr double kReadPassed = 0.1;
 
+// Where blood comes into the vessel or into the picture, or the box's edge
+// cuts the vessel, the colour is not yet that of the flow along it: the
+// flow is measured this far (µm) from the vessel's ends and from the
+// picture's and the box's edges.
+constexpr double kFlowClear = 3000;
+
 struct ColourPrediction {
     SoundScale sound;
     double pulseRate = 0;    // Hz
@@ -52,10 +59,21 @@ struct ColourPrediction {
     // false where the settings give none.
     BeamBox box;
     bool boxSet = false;
+    // The field the picture draws, through the probe's geometry as
+    // configured, and the board it draws.
+    ImagedField field;
+    const simulators::PciSimulatedPhantom* phantom = nullptr;
 
-    // From the current settings, the colour box placed through `probe` (the
-    // probe's geometry as configured).
-    static ColourPrediction of(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe);
+    // From the current settings, for a picture of `field`.
+    static ColourPrediction of(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
+
+    // Where a right picture draws the flowing vessel's axis inside the box
+    // as set and the picture, `clear` µm inside their edges and from the
+    // vessel's ends: the place nearest its middle; false where none.
+    bool drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const;
+    // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
+    // down them as drawn".
+    std::string boxSaid() const;
 
     // The Doppler shift (Hz) of the board's speed along a line.
     double shift(double boardSpeed) const { return boardSpeed * hzPerSpeed; }
