@@ -40,6 +40,9 @@ constexpr double kNoiseBand = 5000;
 // may spread in a right picture: the colour lines' spacing, their
 // interpolation and the colour's gate.
 constexpr double kNoiseClear = 2000;
+// Where the noise colours this share of the tissue over kOverNoise times,
+// no colour of a vessel's tells flow from it.
+constexpr double kNoiseFloods = 0.5;
 // The noise's pixels show no flow of their own: where they may make more
 // than this share of the vessel's colour, its mean tells no speed.
 constexpr double kMostNoisePull = 1.0 / 3;
@@ -47,10 +50,16 @@ constexpr double kMostNoisePull = 1.0 / 3;
 // echo the fainter: where less than this share of it is coloured its echo
 // stands at the colour's threshold, and so faint a colour tells no speed.
 constexpr double kFaintShare = 0.5;
+// A vessel narrower than this share of its beam shows no speed of its own.
+constexpr double kThinShare = 0.5;
 // A pulsing flow is held to a speed where it changes by no more than this
 // share of its peak over the picture's pass, and its shift there lies this
 // many times past where the wall filter leaves a flow's speed.
 constexpr double kMostPulseSpan = 0.1;
+// How much faster than the beam's spread gives the colour's mean may lie
+// where the wall filter passes little of the flow's power (scaled down to
+// none where it passes half).
+constexpr double kUnderCutLift = 0.4;
 constexpr double kPulseReach = 2;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
@@ -454,7 +463,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // beam, so faint an echo is lost under the colour's threshold or the
     // noise: the picture cannot tell.
     const bool lost = narrow || kOverNoise * noise >= kStillShare;
-    if (flowing <= least && lost && !vessel.pulses)
+    // A pulsing vessel's colour comes and goes with its flow: held where
+    // the noise leaves room for it.
+    if (flowing <= least && lost && (!vessel.pulses || kOverNoise * noise >= kNoiseFloods))
         return skip(format("%.0f %% coloured, as little as the noise (%.0f %% of the tissue) or a still vessel "
                            "shows: %s",
                            flowing * 100, noise * 100,
@@ -512,12 +523,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     }
     // The picture's levels wrap at its own scale's ends.
     const bool aliased = tally.fastest > nyquist;
+    // An aliased reading is taken at the turn of the scale nearest the
+    // speed a right picture draws.
     const auto unwrap = [&](double estimated, double against) {
-        if (aliased)
-            for (const double unwrapped : {estimated - 2 * picture.scale, estimated + 2 * picture.scale})
-                if (std::abs(unwrapped - against) < std::abs(estimated - against))
-                    estimated = unwrapped;
-        return estimated;
+        return aliased ? against + predicted.wrapped(estimated - against) : estimated;
     };
     // On a curved array the lines meet the vessel at angles that change
     // along it: the speed is held where the flow along them is fast enough,
@@ -563,6 +572,16 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
                        workings);
     }
+    // A vessel under half as wide as its beam fills so little of it that
+    // the speckle of its few scatterers sets its colour's mean: held to its
+    // colour and direction.
+    if (kThinShare * beamWidth > 2 * vessel.radius)
+        return reading(right,
+                       format("%s the array, %s, %s; %s: too thin for a speed", towards ? "towards" : "away from",
+                              right ? "as the board's flows" : "the board's flows the other way", coverage.c_str(),
+                              across.c_str()),
+                       format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
+                       workings + "\nthe vessel under half as wide as its beam: the speed is not held");
     // The wall filter passes the faster of the shifts the beam spreads the
     // flow over more than the slower: the mean it leaves lies above the
     // flow's own.
@@ -583,7 +602,13 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // whole one below it) and the noise's pull towards none.
     const double step = picture.scale / 127;
     const double pulse = vessel.pulses ? 2 * span / middle : 0.0;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse;
+    // Under the cut-off the filter takes the slower blood the colour's gate
+    // spans along the line too, which the beam's spread leaves out: the
+    // mean comes out faster by up to a fifth (measured, 8 mm vessels at
+    // 45°: 5-7 % where the filter passes a third of the power, 16-24 %
+    // where it passes a fifth).
+    const double under = passedShare < 0.5 ? kUnderCutLift * (1 - 2 * passedShare) : 0.0;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -594,6 +619,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        "(%.0f %%)",
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
+    if (under > 0)
+        workings += format(", and %.0f %% for the slower blood the filter takes under its cut-off", under * 100);
     if (vessel.pulses)
         workings += format(", and %.0f %% for the flow's change over the pass and a pass either side (the flow "
                            "%s)",

@@ -44,9 +44,11 @@ namespace lumbo_image {
 // A picture shows a pulsing vessel at one moment of its cycle, the pass
 // `shown` of the board's run (over its whole cycle where that is not
 // known): it is held to its colour where the flow of that pass outruns the
-// wall filter all through it, and to its direction; not to a speed. Where
-// none of it does, the filter still leaves part of its faster moments:
-// what colour it shows is held to its direction.
+// wall filter all through it, and to its direction; to the speed of the
+// pass where its flow changes little over it. Where none of it outruns the
+// filter, the filter still leaves part of its faster moments: what colour
+// it shows is held to its direction. A vessel under half as wide as its
+// beam is held to its colour and direction alone.
 // `around` names the tissue's colour beside the vessel's.
 struct VesselFlowReading {
     // The reading, without the check's name; `workings` how it was made.

@@ -35,10 +35,10 @@ struct ColourWallFilter {
 ColourWallFilter colourWallFilter();
 
 // A right picture colours the blood whose shift lies past the wall
-// filter's cut-off (its echo over the noise), where the filter passes all
-// but 2 dB of it. Where the filter passes at least this share of a shift's
-// power, the colour may show it, at a mean the filter's response leaves;
-// where it passes less, so faint a colour tells nothing.
+// filter's cut-off (its echo over the noise), where the filter passes half
+// its power or more. Where the filter passes at least this share of a
+// shift's power, the colour may show it, at a mean the filter's response
+// leaves; where it passes less, so faint a colour tells nothing.
 constexpr double kReadPassed = 0.1;
 
 // Where blood comes into the vessel or into the picture, or the box's edge
@@ -75,10 +75,6 @@ struct ColourPrediction {
     // down them as drawn".
     std::string boxSaid() const;
 
-    // The Doppler shift (Hz) of the board's speed along a line.
-    double shift(double boardSpeed) const { return boardSpeed * hzPerSpeed; }
-    // The share of its power the wall filter passes.
-    double passed(double boardSpeed) const { return response.passed(shift(boardSpeed)); }
     // The speed the picture's scale draws the board's at: unwrapped, and
     // wrapped into the scale as the levels wrap it.
     double drawn(double boardSpeed) const;
