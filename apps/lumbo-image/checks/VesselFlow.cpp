@@ -56,11 +56,11 @@ constexpr double kThinShare = 0.5;
 // share of its peak over the picture's pass, and its shift there lies this
 // many times past where the wall filter leaves a flow's speed.
 constexpr double kMostPulseSpan = 0.1;
+constexpr double kPulseReach = 2;
 // How much faster than the beam's spread gives the colour's mean may lie
 // where the wall filter passes little of the flow's power (scaled down to
 // none where it passes half).
 constexpr double kUnderCutLift = 0.4;
-constexpr double kPulseReach = 2;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -604,8 +604,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double pulse = vessel.pulses ? 2 * span / middle : 0.0;
     // Under the cut-off the filter takes the slower blood the colour's gate
     // spans along the line too, which the beam's spread leaves out: the
-    // mean comes out faster by up to a fifth (measured, 8 mm vessels at
-    // 45°: 5-7 % where the filter passes a third of the power, 16-24 %
+    // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
+    // at 40-45°: 5-7 % where the filter passes a third of the power, 16-24 %
     // where it passes a fifth).
     const double under = passedShare < 0.5 ? kUnderCutLift * (1 - 2 * passedShare) : 0.0;
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under;
