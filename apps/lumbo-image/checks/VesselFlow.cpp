@@ -53,10 +53,8 @@ constexpr double kFaintShare = 0.5;
 // A vessel narrower than this share of its beam shows no speed of its own.
 constexpr double kThinShare = 0.5;
 // A pulsing flow is held to a speed where it changes by no more than this
-// share of its peak over the picture's pass, and its shift there lies this
-// many times past where the wall filter leaves a flow's speed.
+// share of its peak over the picture's pass.
 constexpr double kMostPulseSpan = 0.1;
-constexpr double kPulseReach = 2;
 // How much faster than the beam's spread gives the colour's mean may lie
 // where the wall filter passes little of the flow's power (scaled down to
 // none where it passes half).
@@ -501,14 +499,15 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            flowing * 100, cutoff, passedShare * 100, shift),
                     workings);
     // A pulsing flow whose speed changes little over the picture's pass
-    // (about its peak or its trough) is held to the speed of that pass,
-    // well past the wall filter, its change over the pass and a pass
-    // either side allowed: the colour's lines of one picture may be of
-    // the passes beside it. Elsewhere it is held to its direction.
+    // (about its peak or its trough) is held to the speed of that pass
+    // where the wall filter leaves a steady flow's, its change over the
+    // pass and a pass either side allowed: the colour's lines of one
+    // picture may be of the passes beside it. Elsewhere it is held to its
+    // direction.
     const double span = during.fastest - during.slowest;
     const double middle = (during.fastest + during.slowest) / 2;
     const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
-                           middle * shift >= kPulseReach * filter.reach() * cutoff;
+                           middle * shift >= filter.reach() * cutoff;
     if (vessel.pulses && !pulseHeld) {
         const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
