@@ -210,13 +210,38 @@ bool CDisplay::ProcessCineFrame(int frame)
             m_frames[i] = block->GetCurrentFrame();
         }
     };
+    // The rings of a display's blocks need not hold the same passes: when
+    // imaging froze, one may have taken a pass the next has not, or given
+    // up its oldest frame a pass sooner. A block counting its frames a pass
+    // as the first does is set at the frame of the first one's pass, by its
+    // hardware counter; the frame is refused where it holds none.
+    bool first = true, paired = true;
+    short pass = 0;
+    unsigned perPass = 0;
     for (std::size_t i = 0; i < blocks; ++i) {
         CineBlock* block = m_cineBlocks[i];
         if (!block)
             continue;
         CriticalSectionLock lock(block->GetCriticalSection());
-        if (frame != -1)
+        if (first) {
+            if (frame != -1)
+                block->SetFrame(frame);
+            first = false;
+            paired = HasData(block->GetCurrentFrame());
+            pass = block->GetCurrentFrameHWID();
+            perPass = block->GetFramesPerSequence();
+        } else if (paired && block->GetFramesPerSequence() == perPass) {
+            int at = block->GetFrameCount() - 1;
+            for (; at >= 0; --at) {
+                block->SetFrame(at);
+                if (block->GetCurrentFrameHWID() == pass)
+                    break;
+            }
+            if (at < 0)
+                return false;
+        } else if (frame != -1) {
             block->SetFrame(frame);
+        }
         if (history != 0)
             block->Decrement(history);
     }

@@ -407,7 +407,9 @@ long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount, 0
    being the oldest (-1: the frame the cine stands at); any other is
    refused, as is any frame of an empty cine or of a display without a cine
-   block. */
+   block, and one whose pass the display's other cine blocks do not hold
+   (colour's frame of the newest pass may not have come in when imaging
+   froze): its picture is of one pass. */
 int lumboProcessCineImage(int display, int frame);
 
 /* Every export that writes through a pointer refuses a NULL one (0, with

@@ -22,6 +22,7 @@
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -827,11 +828,13 @@ TEST_F(ColourCheckTest, FollowsThePulsedWaveRulesWhereverTheVesselLies)
          "not checked: the board's phantom has no speckle"},
         // 0.1 and 0.05 m/s at 45°: Doppler shifts within three times the
         // wall filter's cut-off, where the shipped first-order filter keeps
-        // the speed, and below it.
+        // the speed, and below it, where the filter leaves a third of the
+        // flow's power and the picture colours a fifth of the vessel, its
+        // faster blood.
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 100000\n", true, true,
          " % off; vessel "},
         {1, "colour", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 50000\n", true, false,
-         "Hz, below the wall filter's 300 Hz"},
+         "Hz: its faster blood alone, no speed"},
         // The pulsed-wave check holds a still vessel to a black spectrum
         // and leaves a board without blood unchecked.
         {1, "pw", "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 0\n", true, true,
@@ -894,8 +897,10 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\nvessel 8000 31000 18000 21000 3000 400000\n",
          {"flow: 1 of the board's 2 vessels in the box", "; vessel 1 at -12.0, 25.0 mm: 0.2",
           "vessel 2 at 13.0, 26.0 mm outside it"}},
+        // Pulsing slowly: its flow changes by a few per cent over a pass,
+        // and is held to the speed of the pass its picture shows.
         {1, "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 1000 0.5\n",
-         {"towards the array, as the board's flows; ", " % of its peak in this picture's pass"}},
+         {"m/s towards the array (board 0.", " % of its peak in this picture's pass), "}},
         {2, "speckle 1 2 300\nvessel -20000 35000 -8000 25000 2500 400000\nvessel 2000 25000 14000 35000 2500 400000\n",
          {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at -14.0, 30.0 mm: 0.2",
           "; vessel 2 at ", " mm: -0.2"}},
@@ -975,10 +980,11 @@ TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
 // A picture shows a pulsing vessel at the moment of the pass it was made
 // of: every picture over a cycle of 400 ms at a pulsatility of 1, from
 // systole to standstill, is held to the flow of its own pass, coloured where
-// that outruns the wall filter all through the pass; a picture made at
-// standstill held to the systole half a period away fails, too little
-// coloured. The cine's frames are replayed, so that the pictures span the
-// cycle whatever the machine's load.
+// that outruns the wall filter all through the pass, and about systole to
+// its speed; a picture made at standstill held to the systole half a
+// period away fails, too little coloured. The cine's frames are replayed,
+// so that the pictures span the cycle whatever the machine's load, each
+// of B's and colour's frames of one pass.
 TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
 {
     constexpr const char* kPulsing = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 400 1.0\n";
@@ -1012,6 +1018,8 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
             ++systoles;
             EXPECT_TRUE(own.applied) << own.text;
         }
+        if (during.slowest >= 0.9)
+            EXPECT_NE(own.text.find(" % off; vessel 0.400 at 45°, at "), std::string::npos) << own.text;
         if (during.fastest <= 0.1) {
             ++standstills;
             const lumbo_image::Check wrong =
@@ -1148,6 +1156,92 @@ TEST(WallFilterLiftTest, LiftsTheMeanMoreTheNearerTheCutOffAndTheWiderTheSpread)
     // tan 45° × 4 mm / (√2 × 40 mm); none along the line.
     EXPECT_NEAR(lumbo_image::WallFilterLift::spread(std::cos(std::numbers::pi / 4), 40000, 4000), 0.0707, 1e-3);
     EXPECT_NEAR(lumbo_image::WallFilterLift::spread(1, 40000, 4000), 0, 1e-9);
+    // A shift under the cut-off keeps a good part of its power: 250 Hz
+    // about two fifths. Past half the pulse rate the pulses sample a shift
+    // as its alias: passed as that, and its mean lifted about itself, far
+    // from the cut-off as little as any, never by a wrap of the scale.
+    EXPECT_NEAR(first.passed(250), 0.41, 0.01);
+    EXPECT_NEAR(first.passed(5000 + 400), first.passed(400), 1e-9);
+    EXPECT_NEAR(first.passed(3500), first.passed(1500), 1e-9);
+    EXPECT_NEAR(first.lift(3500, 0.05), 0, 0.005);
+}
+
+// The picture draws the board's speed on the presets' scale: too fast by
+// their ratio where the presets' speed of sound is the faster, said so;
+// past the scale's end it wraps to the other way.
+TEST(ColourPredictionTest, DrawsTheBoardsSpeedOnThePresetsScale)
+{
+    lumbo_image::ColourPrediction predicted;
+    predicted.scale = 500000;
+    predicted.sound = {1540, 2000};
+    EXPECT_NEAR(predicted.drawn(400000), 519481, 1);
+    EXPECT_NEAR(predicted.wrapped(predicted.drawn(400000)), -480519, 1);
+    EXPECT_EQ(predicted.soundSaid(), "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast");
+    predicted.sound = {1600, 1540};
+    EXPECT_EQ(predicted.soundSaid(), "the presets' sound 1540 m/s, the board's 1600: speeds drawn 3.8 % slow");
+    predicted.sound = {1540, 1540};
+    EXPECT_EQ(predicted.drawn(400000), 400000);
+    EXPECT_EQ(predicted.soundSaid(), "");
+}
+
+// The colour check holds the picture to what the board and the settings
+// predict a right one draws: pictures drawn wrong through settings fail,
+// naming what differs (the presets' speed of sound against the board's,
+// either way; an array's pitch set 20 % wide, which draws the vessel wider
+// and aside; a transmit offset that collapses the picture to a strip), and
+// right pictures are read where a rule of their own once failed or left
+// them: flow aliased past the scale the box's depth allows, and a broad
+// slow vessel whose shift lies under the wall filter's cut-off.
+TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
+{
+    struct Case {
+        const char* file; // a setting changed in it, or none
+        const char* from;
+        const char* to;
+        const char* board; // the built-in one where none
+        int depth;         // mm; 0: the probe's own
+        bool passed;
+        const char* says;
+    };
+    constexpr const char* kAliased = "speckle 1 2 300\nvessel -6000 66000 6000 54000 3000 1000000\n";
+    constexpr const char* kSlowAndBroad = "speckle 1 2 300\nvessel -15000 40000 5000 20000 4000 50000\n";
+    const Case cases[] = {
+        {"presets/imaging.set.xml", R"(id="soundvelocity" value="1540")", R"(id="soundvelocity" value="2000")",
+         nullptr, 0, false, "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast"},
+        {nullptr, nullptr, nullptr, "sound 1200\nspeckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\n", 0,
+         false, "the presets' sound 1540 m/s, the board's 1200: speeds drawn 28.3 % fast"},
+        {"config/probes.xml", "<pitch>300</pitch>", "<pitch>360</pitch>", nullptr, 0, false, " % off; vessel "},
+        {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>", nullptr,
+         0, false, "no vessel in the picture's colour box"},
+        // 1 m/s at 45°, 0.63 m/s along the lines as they sample it, past
+        // the 0.5 m/s the box's depth lets the pulse rate show.
+        {nullptr, nullptr, nullptr, kAliased, 80, true, " % off; vessel 1.000"},
+        // 0.05 m/s in an 8 mm vessel at 45°: 240 Hz, drawn nearly whole.
+        {nullptr, nullptr, nullptr, kSlowAndBroad, 0, true, " % off; vessel 0.050"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
+        if (c.file)
+            ASSERT_TRUE(defaults.edit(c.file, c.from, c.to));
+        const simulators::PciSimulatedPhantom phantom = c.board ? phantomOf(c.board) : defaults.board->phantom();
+        defaults.board->setPhantom(phantom);
+        ASSERT_EQ(defaults.startSdk(), 1);
+        ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+        ASSERT_EQ(lumboSelectProbe(1), 1);
+        ASSERT_EQ(lumboLoadMasterPreset(), 1);
+        const int depth = c.depth ? c.depth : lumboGetParam("b-depth");
+        std::string why;
+        ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(
+            imageAndCheck(*lumbo_image::findMode("colour"), {&phantom, depth, c.depth != 0}, checks));
+        lumboShutdown();
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_EQ(flow.passed, c.passed) << flow.text << "\n" << flow.workings;
+        EXPECT_TRUE(flow.applied) << flow.text;
+        EXPECT_NE(flow.text.find(c.says), std::string::npos) << flow.text;
+    }
 }
 
 // Behind a wall filter of the second order, slow flow's colour reads fast:

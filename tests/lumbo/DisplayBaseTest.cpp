@@ -19,6 +19,7 @@ public:
     {
         kvzMutexHandleLock lock(m_mutex);
         processed.push_back(m_frames[0].id);
+        partners.push_back(m_frames[1].data ? m_frames[1].id : -1);
         CallBack(m_frames[0]);
         return true;
     }
@@ -28,6 +29,8 @@ public:
 
     using CDisplay::m_frames;
     std::vector<int> processed;
+    // The second block's frame beside each (-1: none).
+    std::vector<int> partners;
     int persistence = 0;
 };
 
@@ -199,6 +202,32 @@ TEST(DisplayFramesTest, CineFrameIsReplayedWithItsPersistenceHistory)
     display.persistence = -1;
     EXPECT_TRUE(display.ProcessCineFrame(7));
     EXPECT_TRUE(display.processed.empty());
+}
+
+// A display's rings need not hold the same passes: here the colour ring
+// holds none of B's first (it came in late, or was given up sooner) and
+// had not yet taken the newest when imaging froze. A cine frame is
+// processed with the colour frame of its own pass, told by the hardware
+// counter, and one whose pass the colour ring does not hold is refused.
+TEST(DisplayFramesTest, ACineFrameTakesEveryBlocksFrameOfItsOwnPass)
+{
+    CineRing bRing(12), colourRing(12);
+    for (short hwid = 0; hwid < 10; ++hwid) {
+        bRing.write(hwid);
+        if (hwid > 0 && hwid < 9)
+            colourRing.write(hwid);
+    }
+    CountingDisplay display;
+    display.AddCineBlock(&bRing.block);
+    display.AddCineBlock(&colourRing.block);
+    // Each ring's ids count its own frames: pass 1 is colour's frame 0.
+    EXPECT_TRUE(display.ProcessCineFrame(1));
+    EXPECT_TRUE(display.ProcessCineFrame(8));
+    EXPECT_EQ(display.processed, (std::vector<int>{1, 8}));
+    EXPECT_EQ(display.partners, (std::vector<int>{0, 7}));
+    EXPECT_FALSE(display.ProcessCineFrame(0));
+    EXPECT_FALSE(display.ProcessCineFrame(9));
+    EXPECT_EQ(display.processed.size(), 2u);
 }
 
 TEST(DisplayFramesTest, CallbackGetsIdAndExtraWordSignExtended)

@@ -1,6 +1,9 @@
 #include "lumbo-image/checks/ColourPicture.h"
 
+#include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DopplerLimits.h"
+
+#include <algorithm>
 
 namespace lumbo_image {
 
@@ -12,17 +15,20 @@ bool ColourPicture::grab(int display, const simulators::PciSimulatedPhantom& boa
     unsigned char* buffer = velocity.data();
     map = pixelMap(display);
     field = ImagedField::current();
-    // The levels span the Doppler shift of half the pulse rate: as the
-    // board's medium carries the echoes, the speed of the presets' scale
-    // times the board's speed of sound over theirs.
-    const double presets = lumboGetParam("soundvelocity");
-    scale = nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP")) *
-            (presets > 0 && board.sound() > 0 ? board.sound() / presets : 1.0);
+    // The levels span the Doppler shift of half the pulse rate, read as a
+    // speed at the presets' speed of sound, as a user reads the scale.
+    scale = nyquistSpeed(lumboGetParam("Color Tx Freq"), lumboGetParam("Color PRP"));
     if (merged.empty() || !map.valid || !field.valid() || !lumboGetColorData(display, &buffer, 1, 0, 1))
         return false;
     pixels = colourBox(display);
     box = beamBox(display, map, field.probe);
     return true;
+}
+
+std::string ColourPicture::boxSize() const
+{
+    return format("%d × %d pixels of a %d × %d picture", std::max(pixels.right - pixels.left + 1, 0),
+                  std::max(pixels.bottom - pixels.top + 1, 0), merged.width, merged.height);
 }
 
 BeamPlace ColourPicture::drawnPlace(double x, double z) const

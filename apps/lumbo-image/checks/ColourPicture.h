@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace lumbo_image {
@@ -26,14 +27,18 @@ struct ColourPicture {
     ImagedField field;
     PixelBox pixels;
     BeamBox box;
-    // The colour's scale (µm/s along the lines at level 254, the Nyquist
-    // speed) as the board's medium shifts the echoes; 0 without one.
+    // The colour's scale as the picture draws it: µm/s along the lines at
+    // level 254, the Nyquist speed at the presets' speed of sound; 0
+    // without one.
     double scale = 0;
     const simulators::PciSimulatedPhantom* phantom = nullptr;
 
     // The display's current picture of `board`'s phantom; false where it
     // has no colour image.
     bool grab(int display, const simulators::PciSimulatedPhantom& board);
+
+    // "1 × 341 pixels of a 16 × 480 picture".
+    std::string boxSize() const;
 
     bool coloured(int x, int y) const { return !isGrey(merged.at(x, y)); }
     int level(int x, int y) const { return velocity[static_cast<std::size_t>(y) * merged.width + x]; }

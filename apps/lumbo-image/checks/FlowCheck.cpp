@@ -5,6 +5,7 @@
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/checks/VesselFlow.h"
+#include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         return {false, "flow: no colour image", true,
                 "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
                 "scale to place them by"};
+    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field);
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();
@@ -69,6 +71,17 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         }
     });
     if (std::all_of(held.begin(), held.end(), [](int count) { return count == 0; })) {
+        // The box as set holds a flowing vessel where the picture should
+        // draw it: a picture whose box holds none of it is drawn wrong.
+        for (std::size_t v = 0; v < vessels.size(); ++v) {
+            double x = 0, z = 0;
+            if (predicted.drawsInBox(PhantomVessel(vessels[v]), kFlowClear, x, z))
+                return {false,
+                        format("flow: no vessel in the picture's colour box (%s), though the box as set holds "
+                               "vessel %zu, drawn at %.1f, %.1f mm",
+                               picture.boxSize().c_str(), v + 1, x / 1000, z / 1000),
+                        true, predicted.boxSaid()};
+        }
         // Why the box was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> inPicture = flowInPicture(phantom, picture.field);
         return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",
@@ -78,7 +91,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
         tissue ? format("%.0f %% of tissue", 100.0 * colouredTissue / tissue) : std::string("no tissue in the box");
     if (vessels.size() == 1) {
         // The tissue's colour is no reading of the vessel's: it goes with the workings.
-        Check one = checkVesselFlow(picture, vessels.front(), phantom, shown).check;
+        Check one = checkVesselFlow(predicted, picture, vessels.front(), phantom, shown).check;
         one.text = "flow: " + one.text;
         if (tissue)
             one.workings += (one.workings.empty() ? "" : "\n") + around + " coloured about it";
@@ -95,7 +108,7 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
             continue;
         }
         ++inBox;
-        const VesselFlowReading one = checkVesselFlow(picture, vessels[v], phantom, shown);
+        const VesselFlowReading one = checkVesselFlow(predicted, picture, vessels[v], phantom, shown);
         const std::string name = one.placed ? format("vessel %zu at %.1f, %.1f mm", v + 1, one.x / 1000, one.z / 1000)
                                             : format("vessel %zu (%.1f, %.1f to %.1f, %.1f mm)", v + 1,
                                                      vessel.x1 / 1000, vessel.z1 / 1000, vessel.x2 / 1000,

@@ -1,7 +1,6 @@
 #include "lumbo-image/checks/VesselFlow.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
-#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
@@ -18,11 +17,6 @@ namespace lumbo_image {
 
 namespace {
 
-// Where blood comes into the vessel or into the picture, or the box's edge
-// cuts the vessel, the colour is not yet that of the flow along it: the
-// flow is measured this far (µm) from the vessel's ends and from the
-// picture's and the box's edges.
-constexpr double kFlowClear = 3000;
 // Where another vessel's blood flows through the vessel, the colour there
 // is of both: the core is read this far (µm) clear of the other's wall, as
 // far as the colour's gate and the lines' interpolation spread it.
@@ -42,6 +36,13 @@ constexpr double kOverNoise = 2.0;
 // The tissue about the vessel whose colour tells the noise at its depth:
 // this far (µm) along the lines either side of where its flow is read.
 constexpr double kNoiseBand = 5000;
+// How far (µm) past a vessel's wall, besides its beam's width, its colour
+// may spread in a right picture: the colour lines' spacing, their
+// interpolation and the colour's gate.
+constexpr double kNoiseClear = 2000;
+// Where the noise colours this share of the tissue over kOverNoise times,
+// no colour of a vessel's tells flow from it.
+constexpr double kNoiseFloods = 0.5;
 // The noise's pixels show no flow of their own: where they may make more
 // than this share of the vessel's colour, its mean tells no speed.
 constexpr double kMostNoisePull = 1.0 / 3;
@@ -49,6 +50,15 @@ constexpr double kMostNoisePull = 1.0 / 3;
 // echo the fainter: where less than this share of it is coloured its echo
 // stands at the colour's threshold, and so faint a colour tells no speed.
 constexpr double kFaintShare = 0.5;
+// A vessel narrower than this share of its beam shows no speed of its own.
+constexpr double kThinShare = 0.5;
+// A pulsing flow is held to a speed where it changes by no more than this
+// share of its peak over the picture's pass.
+constexpr double kMostPulseSpan = 0.1;
+// How much faster than the beam's spread gives the colour's mean may lie
+// where the wall filter passes little of the flow's power (scaled down to
+// none where it passes half).
+constexpr double kUnderCutLift = 0.4;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -145,6 +155,12 @@ struct FlowTally {
     // The board's flow where the picture colours it, summed.
     double colouredTruth = 0;
     ColourMean heldLevels;
+    // Behind a filter of the first order, the core whose shift lies under
+    // the cut-off where the filter still leaves a good part of its power:
+    // held so where none of it lies past the cut-off.
+    int colouredUnder = 0;
+    double underTruth = 0;
+    ColourMean underLevels;
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
@@ -232,15 +248,8 @@ private:
 
 } // namespace
 
-ColourWallFilter colourWallFilter()
-{
-    ColourWallFilter filter;
-    filter.cutoff = std::max(displaySetting(L"B", L"Color WF Freq", 0), 0);
-    filter.order = std::max(displaySetting(L"B", L"Color WF Order Color", filter.order), 1);
-    return filter;
-}
-
-VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators::PciSimulatedMotion::Vessel& board,
+VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const ColourPicture& picture,
+                                  const simulators::PciSimulatedMotion::Vessel& board,
                                   const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown,
                                   const std::string& around)
 {
@@ -255,6 +264,16 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
         if (&other != &board)
             others.emplace_back(other);
     const FlowPoint point = flowPoint(vessel, others, picture);
+    // Where a right picture's box would hold a stretch of a lone vessel,
+    // a picture whose box holds none is drawn wrong.
+    double drawnX = 0, drawnZ = 0;
+    if (!point.found && others.empty() && predicted.drawsInBox(vessel, kFlowClear, drawnX, drawnZ))
+        return {{false,
+                 format("the picture's colour box (%s) holds no stretch of it %.0f mm clear of its ends and edges, "
+                        "though the box as set holds it, drawn at %.1f, %.1f mm",
+                        picture.boxSize().c_str(), kFlowClear / 1000, drawnX / 1000, drawnZ / 1000),
+                 true, predicted.boxSaid()},
+                "not drawn in the box", 0, 0, false};
     if (!point.found)
         return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
                               "picture's and the box's edges",
@@ -280,24 +299,25 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // A still vessel shows no flow whichever way the lines meet it.
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
         return skip(format("the colour lines meet the vessel at %.0f°", degreesOf(cosine)), where);
-    const double frequency = lumboGetParam("Color Tx Freq");
-    const ColourWallFilter filter = colourWallFilter();
+    const ColourWallFilter& filter = predicted.filter;
     const double cutoff = filter.cutoff;
-    // The echoes shift as the board's medium carries them.
-    const double hzPerSpeed = 2 * frequency / (phantom.sound() * 1e6); // once, not per pixel
+    const double hzPerSpeed = predicted.hzPerSpeed;
     const BeamWidth beam = BeamWidth::current();
-    const double prp = lumboGetParam("Color PRP");
-    const WallFilterLift response(cutoff, filter.order, prp > 0 ? 1e6 / prp : 0.0);
+    const WallFilterLift& response = predicted.response;
     const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
     FlowTally tally;
     std::vector<VesselPixel> pixels;
     // The tissue about the vessel at the depth its flow is read at, and how
-    // much of it the noise colours.
+    // much of it the noise colours: clear of where the vessel is drawn by
+    // as much as its colour may spread past its wall in a right picture, so
+    // that a vessel drawn wider or aside counts as no noise.
     const double readAlong = line.along;
+    const double noiseClear = vessel.radius + kNoiseClear + (beam.valid() ? beam.at(readAlong) : 0.0);
     int near = 0, nearColoured = 0;
     picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
         if (!vessel.contains(lateral, depth)) {
-            if (std::abs(at.along - readAlong) <= kNoiseBand && !inOther(others, lateral, depth)) {
+            if (std::abs(at.along - readAlong) <= kNoiseBand && vessel.offAxis(lateral, depth) > noiseClear &&
+                !inOther(others, lateral, depth, kNoiseClear)) {
                 ++near;
                 nearColoured += picture.coloured(x, y);
             }
@@ -318,8 +338,15 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
             ++tally.colouredCore;
             tally.levels.add(level);
         }
-        if (std::abs(speed) * hzPerSpeed < filter.reach() * cutoff)
+        const double speedShift = std::abs(speed) * hzPerSpeed;
+        if (speedShift < filter.reach() * cutoff) {
+            if (filter.order == 1 && coloured && response.passed(speedShift) >= kReadPassed) {
+                ++tally.colouredUnder;
+                tally.underTruth += lines.speed(vessel, at, lateral, depth);
+                tally.underLevels.add(level);
+            }
             return;
+        }
         ++tally.held;
         const double sampled = lines.speed(vessel, at, lateral, depth);
         if (coloured) {
@@ -339,8 +366,10 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const double truth = tally.core ? tally.truth / tally.core : 0.0;
     if (!tally.core || truth == 0)
         return skip("too little of the vessel lies in the colour box", where);
-    const double nyquist = picture.scale;
-    if (nyquist <= 0)
+    // The board's speed along the lines whose shift the pulse rate shows
+    // at the scale's end.
+    const double nyquist = predicted.boardNyquist;
+    if (nyquist <= 0 || picture.scale <= 0)
         return reading(false, "no colour pulse rate", "no colour pulse rate", where);
     // Past the Nyquist speed the level wraps round once to the other way;
     // past twice it no one wrap tells how often it went round.
@@ -349,14 +378,16 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                               "pulse rate shows",
                               tally.fastest / 1e6, nyquist / 1e6),
                        where);
-    // Flow slower than the wall filter passes may show or not; a little
-    // faster, it shows with its slower part taken away, too fast.
+    // Flow whose shift the wall filter passes too little of may show or
+    // not; a little faster, it shows with its slower part taken away, too
+    // fast.
     const double shift = std::abs(truth) * hzPerSpeed;
-    if (shift < cutoff)
-        return skip(format("the board's %.3f m/s along the colour lines shifts the echoes by %.0f Hz, below the "
-                              "wall filter's %.0f Hz",
-                              std::abs(truth) / 1e6, shift, cutoff),
-                       where);
+    const double passedShare = response.passed(shift);
+    if (passedShare < kReadPassed)
+        return skip(format("the board's %.3f m/s along the colour lines shifts the echoes by %.0f Hz, of which the "
+                           "wall filter's %.0f Hz passes %.0f %% of the power",
+                           std::abs(truth) / 1e6, shift, cutoff, passedShare * 100),
+                    where);
     // A pulsing vessel is held where the wall filter passes its flow all
     // through the pass the picture shows: at the slowest of that pass.
     const FlowShares during = vessel.sharesDuring(shown);
@@ -368,14 +399,31 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                   : format("at %.0f-%.0f %% of its peak in this picture's pass", during.slowest * 100,
                            during.fastest * 100)
             : format("at %.0f %% of its peak at its slowest", during.slowest * 100);
-    for (const VesselPixel& pixel : pixels)
-        if (pixel.shift * during.slowest >= cutoff) {
-            ++tally.passed;
-            tally.colouredPassed += pixel.shown;
-            tally.otherWay += pixel.otherWay;
-            if (pixel.shown)
-                tally.passedLevels.add(pixel.level);
-        }
+    const auto tallyPassed = [&](auto passes) {
+        for (const VesselPixel& pixel : pixels)
+            if (passes(pixel)) {
+                ++tally.passed;
+                tally.colouredPassed += pixel.shown;
+                tally.otherWay += pixel.otherWay;
+                if (pixel.shown)
+                    tally.passedLevels.add(pixel.level);
+            }
+    };
+    tallyPassed([&](const VesselPixel& pixel) { return pixel.shift * during.slowest >= cutoff; });
+    // Where no pixel's flow outruns the filter all through the pass, the
+    // filter still leaves part of it, and of a pulsing flow more at the
+    // pass's fastest: the colour may show it, and then tells its
+    // direction, at a mean the filter's response leaves; too little of it
+    // is no fault.
+    const bool mayShow = tally.passed == 0;
+    if (mayShow)
+        tallyPassed([&](const VesselPixel& pixel) {
+            return response.passed(pixel.shift * during.fastest) >= kReadPassed;
+        });
+    const std::string passing =
+        mayShow ? format("where the wall filter's %.0f Hz (order %d) passes %.0f %% or more of its flow's power",
+                         cutoff, filter.order, kReadPassed * 100)
+                : format("where its flow outruns the wall filter's %.0f Hz (order %d)", cutoff, filter.order);
     const double flowing = tally.passed ? static_cast<double>(tally.colouredPassed) / tally.passed : 0.0;
     // What the noise colours of the tissue at that depth: a flowing vessel
     // shows more colour than it and than a still vessel may show; of the
@@ -384,10 +432,8 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     const double least = std::max(kStillShare, kOverNoise * noise);
     const double pull = flowing > 0 ? std::min(noise / flowing, 1.0) : 1.0;
     std::string workings =
-        where + format("\n%.0f %% of the vessel coloured; %.0f %% of the %d pixels where its flow outruns the wall "
-                       "filter's %.0f Hz (order %d)%s%s",
-                       share * 100, flowing * 100, tally.passed, cutoff, filter.order,
-                       moment.empty() ? "" : " ", moment.c_str());
+        where + format("\n%.0f %% of the vessel coloured; %.0f %% of the %d pixels %s%s%s", share * 100,
+                       flowing * 100, tally.passed, passing.c_str(), moment.empty() ? "" : " ", moment.c_str());
     workings += format("\nthe noise colours %.0f %% of the %d pixels of tissue within %.0f mm of its depth: flow "
                        "shows where more than %.0f %% is coloured (a still vessel may show %.0f %%, the noise "
                        "%.0f times its share counts as none), and up to %.0f %% of the colour may be the noise's",
@@ -397,8 +443,11 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     if (tally.otherWay)
         workings += format("\n%d of the %d pixels coloured there drawn flowing the other way", tally.otherWay,
                            tally.colouredPassed);
-    if (vessel.pulses && tally.passed == 0)
-        return skip(format("the flow pulses, %s, where the wall filter takes all of it", moment.c_str()), workings);
+    if (tally.passed == 0)
+        return skip(format("the flow%s, %s, where the wall filter passes under %.0f %% of its power",
+                           vessel.pulses ? " pulses" : "", vessel.pulses ? moment.c_str() : "at its fastest",
+                           kReadPassed * 100),
+                    workings);
     // The beam's width at its depth against the vessel's: the share of the
     // beam blood fills.
     const double beamWidth = beam.valid() ? beam.at(readAlong) : 0.0;
@@ -412,11 +461,17 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // beam, so faint an echo is lost under the colour's threshold or the
     // noise: the picture cannot tell.
     const bool lost = narrow || kOverNoise * noise >= kStillShare;
-    if (flowing <= least && lost && !vessel.pulses)
+    // A pulsing vessel's colour comes and goes with its flow: held where
+    // the noise leaves room for it.
+    if (flowing <= least && lost && (!vessel.pulses || kOverNoise * noise >= kNoiseFloods))
         return skip(format("%.0f %% coloured, as little as the noise (%.0f %% of the tissue) or a still vessel "
                            "shows: %s",
                            flowing * 100, noise * 100,
                            narrow ? (across + ", too faint an echo").c_str() : "the noise as strong as its echo"),
+                    workings);
+    if (flowing <= least && mayShow)
+        return skip(format("%.0f %% coloured %s%s%s, which may show or not", flowing * 100, passing.c_str(),
+                           moment.empty() ? "" : " ", moment.c_str()),
                     workings);
     if (flowing <= least)
         return reading(false,
@@ -435,33 +490,57 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     if (!vessel.pulses && narrow && flowing < kFaintShare)
         return skip(format("%.0f %% coloured, %s: too faint an echo for a speed", flowing * 100, across.c_str()),
                     workings);
-    if (vessel.pulses) {
+    // Where the filter leaves under half the flow's power, the colour
+    // shows the blood whose echo it leaves over the threshold: a vessel so
+    // coloured under half shows its faster blood alone.
+    if (!vessel.pulses && passedShare < 0.5 && flowing < kFaintShare)
+        return skip(format("%.0f %% coloured where the wall filter's %.0f Hz passes %.0f %% of the power of its "
+                           "%.0f Hz: its faster blood alone, no speed",
+                           flowing * 100, cutoff, passedShare * 100, shift),
+                    workings);
+    // A pulsing flow whose speed changes little over the picture's pass
+    // (about its peak or its trough) is held to the speed of that pass
+    // where the wall filter leaves a steady flow's, its change over the
+    // pass and a pass either side allowed: the colour's lines of one
+    // picture may be of the passes beside it. Elsewhere it is held to its
+    // direction.
+    const double span = during.fastest - during.slowest;
+    const double middle = (during.fastest + during.slowest) / 2;
+    const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
+                           middle * shift >= filter.reach() * cutoff;
+    if (vessel.pulses && !pulseHeld) {
         const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
         return reading(right,
-                       format("%s the array, %s; %.0f %% coloured where it outruns the wall filter %s%s",
-                              towards ? "towards" : "away from",
+                       format("%s the array, %s; %.0f %% coloured %s %s%s", towards ? "towards" : "away from",
                               right ? "as the board's flows" : "the board's flows the other way", flowing * 100,
+                              mayShow ? "where the wall filter passes part of it" : "where it outruns the wall filter",
                               moment.c_str(), tissue.c_str()),
                        format("%s the array%s, %.0f %% coloured", towards ? "towards" : "away from",
                               right ? "" : " (the board's the other way)", flowing * 100),
                        workings + "\nthe flow pulses: its speed is not held to one of the board's");
     }
+    // The picture's levels wrap at its own scale's ends.
     const bool aliased = tally.fastest > nyquist;
+    // An aliased reading is taken at the turn of the scale nearest the
+    // speed a right picture draws.
     const auto unwrap = [&](double estimated, double against) {
-        if (aliased)
-            for (const double unwrapped : {estimated - 2 * nyquist, estimated + 2 * nyquist})
-                if (std::abs(unwrapped - against) < std::abs(estimated - against))
-                    estimated = unwrapped;
-        return estimated;
+        return aliased ? against + predicted.wrapped(estimated - against) : estimated;
     };
     // On a curved array the lines meet the vessel at angles that change
     // along it: the speed is held where the flow along them is fast enough,
     // the rest of the core only to its colour and direction.
+    if (tally.colouredHeld == 0 && tally.colouredUnder > 0) {
+        tally.colouredHeld = tally.colouredUnder;
+        tally.colouredTruth = tally.underTruth;
+        tally.heldLevels = tally.underLevels;
+    }
     const bool speedHeld = tally.colouredHeld > 0;
-    const double heldTruth = speedHeld ? tally.colouredTruth / tally.colouredHeld : truth;
-    const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), heldTruth)
-                                       : unwrap(picture.speedOf(tally.levels.level()), truth);
+    // The board's flow of the picture's pass: a pulsing one at its share.
+    const double now = vessel.pulses ? middle : 1.0;
+    const double heldTruth = (speedHeld ? tally.colouredTruth / tally.colouredHeld : truth) * now;
+    const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), predicted.drawn(heldTruth))
+                                       : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
     const bool right = towards == (truth > 0);
     workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
@@ -470,9 +549,15 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                        "coloured; the vessel "
                        "%.3f m/s on its axis, meeting the lines at %.0f°; scale %.3f m/s along the lines",
                        beam.valid() ? beam.at(readAlong) / 1000 : 0.0, vessel.peak / 1e6, degreesOf(cosine),
-                       nyquist / 1e6);
+                       picture.scale / 1e6);
     if (aliased)
         workings += ", the flow past it unwrapped";
+    // Where the presets' speed of sound is not the board's, the scale
+    // draws every speed too fast or too slow by their ratio: a user reads
+    // the picture's scale against the board's flow.
+    const std::string sound = predicted.soundSaid();
+    if (!sound.empty())
+        workings += "\n" + sound;
     const std::string coverage = format("%.0f %% coloured%s", flowing * 100, tissue.c_str());
     if (!speedHeld) {
         workings += format("\nits %.0f Hz within %.0f times the wall filter's %.0f Hz, which takes its slower part "
@@ -486,6 +571,16 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                        format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
                        workings);
     }
+    // A vessel under half as wide as its beam fills so little of it that
+    // the speckle of its few scatterers sets its colour's mean: held to its
+    // colour and direction.
+    if (kThinShare * beamWidth > 2 * vessel.radius)
+        return reading(right,
+                       format("%s the array, %s, %s; %s: too thin for a speed", towards ? "towards" : "away from",
+                              right ? "as the board's flows" : "the board's flows the other way", coverage.c_str(),
+                              across.c_str()),
+                       format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
+                       workings + "\nthe vessel under half as wide as its beam: the speed is not held");
     // The wall filter passes the faster of the shifts the beam spreads the
     // flow over more than the slower: the mean it leaves lies above the
     // flow's own.
@@ -504,8 +599,15 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
     // How surely the picture tells the speed: a share of it, a level's step
     // (the picture's interpolation writes each pixel's level down to the
     // whole one below it) and the noise's pull towards none.
-    const double step = nyquist / 127;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull;
+    const double step = picture.scale / 127;
+    const double pulse = vessel.pulses ? 2 * span / middle : 0.0;
+    // Under the cut-off the filter takes the slower blood the colour's gate
+    // spans along the line too, which the beam's spread leaves out: the
+    // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
+    // at 40-45°: 5-7 % where the filter passes a third of the power, 16-24 %
+    // where it passes a fifth).
+    const double under = passedShare < 0.5 ? kUnderCutLift * (1 - 2 * passedShare) : 0.0;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -516,6 +618,12 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                        "(%.0f %%)",
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
+    if (under > 0)
+        workings += format(", and %.0f %% for the slower blood the filter takes under its cut-off", under * 100);
+    if (vessel.pulses)
+        workings += format(", and %.0f %% for the flow's change over the pass and a pass either side (the flow "
+                           "%s)",
+                           pulse * 100, moment.c_str());
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
@@ -523,9 +631,11 @@ VesselFlowReading checkVesselFlow(const ColourPicture& picture, const simulators
                                      : std::string();
     return reading(passed,
                    format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
-                          "at %.0f°), %s",
+                          "at %.0f°%s%s), %s%s%s",
                           estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(),
-                          error * 100, vessel.peak / 1e6, degreesOf(cosine), coverage.c_str()),
+                          error * 100, vessel.peak / 1e6, degreesOf(cosine), vessel.pulses ? ", " : "",
+                          vessel.pulses ? moment.c_str() : "", coverage.c_str(),
+                          sound.empty() || passed ? "" : "; ", passed ? "" : sound.c_str()),
                    format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100),
                    workings);
 }

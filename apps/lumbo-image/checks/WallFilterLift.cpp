@@ -26,24 +26,32 @@ double WallFilterLift::lift(double shift, double spread) const
     if (!(m_cutoff > 0) || !(m_pulseRate > 0) || !(shift > 0))
         return 0;
     // The shifts' Gaussian spread over ±4 σ, each weighted by the power the
-    // filter passes of it, summed as the lag-one correlation sums them.
+    // filter passes of it, summed as the lag-one correlation sums them,
+    // each phase taken from the shift's own.
     constexpr int kSteps = 160;
     std::complex<double> correlation = 0;
     for (int k = 0; k <= kSteps; ++k) {
         const double u = -4.0 + 8.0 * k / kSteps;
         const double f = shift * (1 + spread * u);
-        correlation += std::exp(-0.5 * u * u) * passed(f) * std::polar(1.0, 2 * std::numbers::pi * f / m_pulseRate);
+        correlation +=
+            std::exp(-0.5 * u * u) * passed(f) * std::polar(1.0, 2 * std::numbers::pi * (f - shift) / m_pulseRate);
     }
     if (std::abs(correlation) <= 0)
         return 0;
-    return std::arg(correlation) / (2 * std::numbers::pi) * m_pulseRate / shift - 1;
+    return std::arg(correlation) / (2 * std::numbers::pi) * m_pulseRate / shift;
 }
 
 double WallFilterLift::passed(double shift) const
 {
-    if (!(m_cutoff > 0))
+    if (!(m_cutoff > 0) || !(m_pulseRate > 0))
         return 1;
-    const double x = std::pow(std::abs(shift) / m_cutoff, 2 * m_order);
+    if (m_cutoff >= m_pulseRate / 2)
+        return 0;
+    // The pulses sample a shift as its alias within half the pulse rate.
+    const double sampled = std::abs(std::remainder(shift, m_pulseRate));
+    const double x = std::pow(std::tan(std::numbers::pi * sampled / m_pulseRate) /
+                                  std::tan(std::numbers::pi * m_cutoff / m_pulseRate),
+                              2 * m_order);
     return x / (1 + x);
 }
 

@@ -12,8 +12,11 @@ namespace lumbo_image {
 
 class WallFilterLift {
 public:
-    // A filter of `order` with its cut-off at `cutoff` Hz, its power
-    // response (f/fc)^2n / (1 + (f/fc)^2n), at a pulse rate of `pulseRate` Hz.
+    // A filter of `order` with its cut-off at `cutoff` Hz, at a pulse rate
+    // of `pulseRate` Hz: its power response x / (1 + x), x = (t / t_c)^2n
+    // of t = tan(π f / PRF) (the digital filter's frequency axis), the
+    // same again a pulse rate on (the colour's mean about 1.4 times the
+    // cut-off measured within 2 % of what this gives).
     WallFilterLift(double cutoff, int order, double pulseRate);
 
     // The σ of the shifts about the blood's own, as a share of it, for a
@@ -24,10 +27,13 @@ public:
 
     // The share by which the mean shift left of blood shifting the echoes
     // by `shift` Hz, spread by `spread`, lies above `shift` (0 without a
-    // filter).
+    // filter). Worked out about the shift itself, so that a shift past half
+    // the pulse rate, which the colour draws wrapped, is lifted as much as
+    // its alias.
     double lift(double shift, double spread) const;
     // The share of the power of a shift of `shift` Hz it passes (all without
-    // a filter).
+    // a filter): as of the shift the pulses sample, within half the pulse
+    // rate.
     double passed(double shift) const;
 
 private:

@@ -34,7 +34,9 @@ int CineReplay::lead()
 bool CineReplay::acquire(int frames, std::string& error)
 {
     m_lead = lead();
-    const int needed = m_lead + frames;
+    // And the newest, whose pass the display's other blocks may not hold
+    // yet when imaging freezes: it is not replayed.
+    const int needed = m_lead + frames + 1;
     int held = heldNow();
     while (held < needed) {
         if (!m_session.nextImage()) {
@@ -65,7 +67,7 @@ bool CineReplay::acquire(int frames, std::string& error)
             break;
         images = now;
     }
-    m_held = heldNow();
+    m_held = heldNow() - 1;
     return true;
 }
 

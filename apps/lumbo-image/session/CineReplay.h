@@ -40,7 +40,7 @@ public:
         return taken;
     }
 
-    // The frames held by the cine when imaging froze.
+    // The frames held by the cine when imaging froze, short of the newest.
     int held() const { return m_held; }
     // The frame (from 1) of the first picture.
     int firstPictured() const { return m_firstPictured + 1; }

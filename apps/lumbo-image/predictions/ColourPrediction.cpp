@@ -1,0 +1,99 @@
+#include "lumbo-image/predictions/ColourPrediction.h"
+
+#include "lumbo-image/checks/Check.h"
+#include "lumbo-image/checks/DisplaySetting.h"
+#include "lumbo-image/phantom/EchoPlace.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbo_image {
+
+ColourWallFilter colourWallFilter()
+{
+    ColourWallFilter filter;
+    filter.cutoff = std::max(displaySetting(L"B", L"Color WF Freq", 0), 0);
+    filter.order = std::max(displaySetting(L"B", L"Color WF Order Color", filter.order), 1);
+    return filter;
+}
+
+ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    ColourPrediction at;
+    at.field = field;
+    at.phantom = &phantom;
+    const ProbeGeometry& probe = field.probe;
+    at.sound = SoundScale::of(phantom);
+    const double frequency = lumboGetParam("Color Tx Freq");
+    const double period = lumboGetParam("Color PRP");
+    at.pulseRate = period > 0 ? 1e6 / period : 0.0;
+    // The levels span half the pulse rate as the presets' speed of sound
+    // turns a shift into a speed; the echoes shift as the board's medium
+    // carries them.
+    at.scale = nyquistSpeed(frequency, period);
+    at.boardNyquist = at.scale * at.sound.board / at.sound.presets;
+    at.hzPerSpeed = frequency > 0 ? 2 * frequency / (at.sound.board * 1e6) : 0.0;
+    at.filter = colourWallFilter();
+    at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
+    // The box as set: across in lines, down in colour samples counted from
+    // the pulse, drawn at the presets' speed.
+    LumboRect rect{};
+    const double rate = lumboGetParam("Color Sampling Freq");
+    if (rate > 0 && probe.valid() && lumboGetParamR("Color Rect", &rect) && rect.right > rect.left &&
+        rect.bottom > rect.top) {
+        const double perSample = at.sound.presets * 1e6 / (2 * rate);
+        at.box.firstLine = rect.left;
+        at.box.lastLine = rect.right;
+        at.box.nearest = rect.top * perSample;
+        at.box.farthest = rect.bottom * perSample;
+        at.boxSet = true;
+    }
+    return at;
+}
+
+bool ColourPrediction::drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const
+{
+    const double length = vessel.length();
+    if (!boxSet || !phantom || vessel.peak <= 0 || length <= 2 * clear)
+        return false;
+    // From the middle out, in half millimetres.
+    for (int step = 0; 500.0 * step <= length / 2 - clear; ++step)
+        for (const double t : {length / 2 - 500.0 * step, length / 2 + 500.0 * step}) {
+            const double x = vessel.x1 + (vessel.x2 - vessel.x1) * t / length;
+            const double z = vessel.z1 + (vessel.z2 - vessel.z1) * t / length;
+            BeamPlace at = field.probe.place(x, z);
+            at.along = shownAlong(*phantom, at.along);
+            field.probe.position(at.line, at.along, drawnX, drawnZ);
+            if (box.holds(at, clear, field.probe) && field.holds(drawnX, drawnZ, clear))
+                return true;
+        }
+    return false;
+}
+
+double ColourPrediction::drawn(double boardSpeed) const
+{
+    return boardSpeed * sound.presets / sound.board;
+}
+
+double ColourPrediction::wrapped(double drawnSpeed) const
+{
+    return scale > 0 ? std::remainder(drawnSpeed, 2 * scale) : drawnSpeed;
+}
+
+std::string ColourPrediction::boxSaid() const
+{
+    return format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn",
+                  box.firstLine, box.lastLine, box.nearest / 1000, box.farthest / 1000);
+}
+
+std::string ColourPrediction::soundSaid() const
+{
+    if (!sound.differs())
+        return {};
+    const double share = 100 * (sound.presets - sound.board) / sound.board;
+    return format("the presets' sound %.0f m/s, the board's %.0f: speeds drawn %.1f %% %s", sound.presets,
+                  sound.board, std::abs(share), share > 0 ? "fast" : "slow");
+}
+
+} // namespace lumbo_image

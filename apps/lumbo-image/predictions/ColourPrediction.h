@@ -1,0 +1,87 @@
+// What a right colour picture of the board shows, worked out from the board
+// and the run's settings alone, never from the picture: the scale the
+// picture draws speeds on (the Nyquist speed at the presets' speed of
+// sound), the shift the board's medium gives a speed, what the wall filter
+// leaves of a shift, and where the colour box as set lies along the lines.
+// A board speed along the lines is drawn at the presets' speed over the
+// board's times it, wrapped past the scale's ends: where the two speeds of
+// sound differ, every speed is drawn that much too fast or too slow.
+#pragma once
+
+#include "lumbo-image/checks/DopplerLimits.h"
+#include "lumbo-image/checks/FlowCheck.h"
+#include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/phantom/PhantomMotion.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/SoundScale.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <string>
+
+namespace lumbo_image {
+
+// The wall filter the colour velocity is estimated through, as the
+// configuration sets it for the B display, which draws the colour: its
+// cut-off (Hz; 0 where it gives none, no filter) and its order (2 where it
+// gives none, as the display takes it).
+struct ColourWallFilter {
+    double cutoff = 0;
+    int order = 2;
+
+    // How many times its cut-off a flow's Doppler shift must lie for the
+    // colour to show the flow's own speed.
+    double reach() const { return order >= 2 ? kWallFilterReach : 1.0; }
+};
+ColourWallFilter colourWallFilter();
+
+// A right picture colours the blood whose shift lies past the wall
+// filter's cut-off (its echo over the noise), where the filter passes half
+// its power or more. Where the filter passes at least this share of a
+// shift's power, the colour may show it, at a mean the filter's response
+// leaves; where it passes less, so faint a colour tells nothing.
+constexpr double kReadPassed = 0.1;
+
+// Where blood comes into the vessel or into the picture, or the box's edge
+// cuts the vessel, the colour is not yet that of the flow along it: the
+// flow is measured this far (µm) from the vessel's ends and from the
+// picture's and the box's edges.
+constexpr double kFlowClear = 3000;
+
+struct ColourPrediction {
+    SoundScale sound;
+    double pulseRate = 0;    // Hz
+    double scale = 0;        // µm/s, the speed along the lines the picture's top level draws
+    double boardNyquist = 0; // µm/s, the board's speed along the lines shifting by half the pulse rate
+    double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
+    ColourWallFilter filter;
+    WallFilterLift response{0, 1, 0};
+    // The colour box as set, in lines and along them as drawn; `boxSet`
+    // false where the settings give none.
+    BeamBox box;
+    bool boxSet = false;
+    // The field the picture draws, through the probe's geometry as
+    // configured, and the board it draws.
+    ImagedField field;
+    const simulators::PciSimulatedPhantom* phantom = nullptr;
+
+    // From the current settings, for a picture of `field`.
+    static ColourPrediction of(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
+
+    // Where a right picture draws the flowing vessel's axis inside the box
+    // as set and the picture, `clear` µm inside their edges and from the
+    // vessel's ends: the place nearest its middle; false where none.
+    bool drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const;
+    // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
+    // down them as drawn".
+    std::string boxSaid() const;
+
+    // The speed the picture's scale draws the board's at: unwrapped, and
+    // wrapped into the scale as the levels wrap it.
+    double drawn(double boardSpeed) const;
+    double wrapped(double drawnSpeed) const;
+    // "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 %
+    // fast"; empty where the two agree.
+    std::string soundSaid() const;
+};
+
+} // namespace lumbo_image
