@@ -23,7 +23,13 @@ bool copySettings(const std::string& settings, const std::filesystem::path& copy
                      copy.c_str());
         return false;
     }
+    // Ctrl-C while the files are copied cuts a copy short: the interrupt is
+    // taken once the run has begun, so the copy is made whole first.
     std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
+    while (error == std::errc::interrupted) {
+        std::filesystem::remove_all(copy, error);
+        std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive, error);
+    }
     if (error) {
         std::fprintf(stderr, "lumbo-image: cannot copy %s: %s\n", settings.c_str(), error.message().c_str());
         std::filesystem::remove_all(copy, error);
