@@ -75,6 +75,9 @@ public:
     bool ProcessCineFrame(int frame);
     // The frames the first cine block holds; 0 without one.
     int GetDisplayFrameCount();
+    // Whether the first cine block stands at a frame acquired (not at the
+    // slot the next frame goes to).
+    bool StandsAtFrame();
     // Frames of the first block the display never showed since it was made,
     // told from the hardware counters of those it showed: those that came
     // while it was busy with an earlier one, those written over in the cine

@@ -34,12 +34,6 @@ struct ThreadLocalsWatch {
     ~ThreadLocalsWatch() { threadLocalsGone = true; }
 };
 
-// Whether the exiting thread is one the shut-down would wait for: an SDK
-// thread or a callback, or a thread within an export.
-bool exitingThreadIsAwaited()
-{
-    return ExportGuard::OnSdkThread() || ExportGuard::HeldByThisThread();
-}
 
 // Holds the SDK for the rest of the process: a call another thread of the
 // program makes while the exit destroys the static objects waits, instead
@@ -125,7 +119,7 @@ void ShutdownAtExit::EndAtExit()
 {
     if (begun.exchange(true))
         return;
-    if (exitingThreadIsAwaited()) {
+    if (ExitingThreadIsAwaited()) {
         if (Halt halt = registeredHalt.load())
             haltAtExit(halt);
     } else if (Shutdown shutdown = registered.load()) {
@@ -135,6 +129,14 @@ void ShutdownAtExit::EndAtExit()
         }).join();
     }
     ended = true;
+}
+
+bool ShutdownAtExit::ExitingThreadIsAwaited()
+{
+    // A call that only waited for its turn is not waited for: the calls
+    // behind it, the shut-down's among them, go on.
+    ExportGuard::LetGoForGood();
+    return ExportGuard::OnSdkThread() || ExportGuard::WithinExportHere();
 }
 
 bool ShutdownAtExit::Ended()

@@ -38,13 +38,51 @@
    hardware starts and lumboRunImage gives 1). Once lumboStopImage or
    lumboShutdown has returned, no callback runs any more.
 
+   No call waits for itself: the SDK's locks are never waited for by the
+   thread that holds them, nor by a thread the holder must join. A call
+   from a callback is carried out at once on the callback's thread, beside
+   the call that waits for that thread, or refused with its reason as
+   above; lumboProcessCineImage in particular: in a display callback it
+   processes the frame there and then (of the callback's own display or
+   another), telling the image to that display's callback, except to the
+   very callback it is called from, which is not called within itself; in
+   the pre-run callback it processes the frame there and then; in the
+   raw-data callback, which runs with the frame's cine ring locked, it
+   checks the display and frame and gives 1, and the frame is processed
+   (and told to its display's callback) on the collecting thread once the
+   raw-data callback has returned.
+
+   Threads' ends: a thread's thread_local objects and pthread keys may call
+   the exports in their destructors, in any order of destruction: on a
+   program's thread (lumboShutdown, made before or after lumboInit, or any
+   other call) as anywhere; on one of the SDK's threads (a thread_local
+   made in a display or raw-data callback), as a callback: the reading
+   exports answer, beside the lumboStopImage or lumboShutdown that joins
+   the thread, and a changing call is refused ("called as one of the SDK's
+   threads ends"), as it would wait for that very thread.
+
+   Signals are the program's: the SDK blocks none on the program's threads,
+   so a signal is handled at once (its handler, or its default action:
+   SIGINT and SIGTERM end the program) whatever those threads are doing in
+   the SDK, waiting in lumboStopImage behind a callback that never returns
+   included. The SDK's own threads hold the asynchronous signals but while
+   they run the program's callbacks, which run with the signal mask the
+   SDK's thread was started with (that of the program's thread whose call
+   started it, a program's own mask as it stood then): a signal sent to
+   the process goes to one of the program's threads, and one a callback
+   raises (raise, pthread_kill of its own thread) is handled there and
+   then, as on a thread of the program's. A signal sent with pthread_kill
+   to one of the SDK's threads from elsewhere waits until that thread next
+   runs a callback. A handler may call exit() (see Ending).
+
    Ending: exit() may be called from any thread the program's code runs
    on, a callback and a signal's handler included, with or without
    lumboShutdown registered by atexit (before or after lumboInit). The
    program ends with its status as the C and C++ run-times end it: its
    exit handlers and static destructors run and its streams are flushed.
    Where the exiting thread is one the SDK's shut-down would wait for (a
-   callback's, or one within an export), the SDK stops the hardware and
+   callback's, or one within an export: a signal's handler may come
+   anywhere in one), the SDK stops the hardware and
    lets its other threads come to rest, waiting at most half a second for
    them, and leaves its memory to the process's end; from then on (as
    after the exit's own shut-down) a call another thread makes waits until
@@ -360,7 +398,9 @@ int lumboGetDisplayFrameCount(int display);
 long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount less
    one (-1: the frame the cine stands at); any other is refused, as is any
-   frame of an empty cine. */
+   frame of an empty cine, and -1 where the cine stands past its newest
+   frame (at the place the next one goes, as in the pre-run callback).
+   From a callback: see "No call waits for itself". */
 int lumboProcessCineImage(int display, int frame);
 
 /* Every export that writes through a pointer refuses a NULL one (0, with
