@@ -37,7 +37,7 @@ namespace lumbo {
 // handler calling exit() halfway through an export finds it; the lock's
 // mutex knows its owner and its waits hold up nobody, so that such a
 // thread lets go of what it held (LetGoForGood). The SDK's own threads
-// hold the asynchronous signals, but for the program's callbacks, which
+// hold the asynchronous signals except in the program's callbacks, which
 // run with the mask of the thread that started them.
 //
 // A thread of the SDK's stays one to its very end: its thread-local
@@ -105,7 +105,7 @@ public:
 
     // Marks the calling thread as one of the SDK's own threads, on which the
     // callbacks run, for the rest of its life; it holds the process's
-    // asynchronous signals but in the callbacks.
+    // asynchronous signals except in the callbacks.
     class SdkThread {
     public:
         SdkThread();

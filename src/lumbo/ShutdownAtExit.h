@@ -36,6 +36,11 @@ namespace lumbo {
 class ShutdownAtExit {
 public:
     static constexpr int kHaltPatienceMs = 500;
+    // For an exit that came halfway through an export (a signal's handler
+    // calling exit()): the libraries below may hold locks the exiting thread
+    // never lets go, so a process still there this long after the SDK's
+    // exit handler ends with the exit's status, its stdio streams flushed.
+    static constexpr int kExitPatienceMs = 2000;
 
     using Shutdown = void (*)();
     // Called on the exiting thread: the halt's steps, to run in turn on a

@@ -53,20 +53,22 @@
    raw-data callback has returned.
 
    Threads' ends: a thread's thread_local objects and pthread keys may call
-   the exports in their destructors, in any order of destruction: on a
-   program's thread (lumboShutdown, made before or after lumboInit, or any
-   other call) as anywhere; on one of the SDK's threads (a thread_local
-   made in a display or raw-data callback), as a callback: the reading
-   exports answer, beside the lumboStopImage or lumboShutdown that joins
-   the thread, and a changing call is refused ("called as one of the SDK's
-   threads ends"), as it would wait for that very thread.
+   the exports in their destructors, in any order of destruction. On a
+   program's thread lumboShutdown there (a thread_local made before or
+   after lumboInit, a key) shuts the SDK down as anywhere, and every call
+   after it, on any thread, answers. On one of the SDK's threads (a
+   thread_local made in a display or raw-data callback) they call as a
+   callback: the reading exports answer, beside the lumboStopImage or
+   lumboShutdown that joins the thread, and a changing call is refused
+   ("called as one of the SDK's threads ends"), as it would wait for that
+   very thread.
 
    Signals are the program's: the SDK blocks none on the program's threads,
    so a signal is handled at once (its handler, or its default action:
    SIGINT and SIGTERM end the program) whatever those threads are doing in
    the SDK, waiting in lumboStopImage behind a callback that never returns
-   included. The SDK's own threads hold the asynchronous signals but while
-   they run the program's callbacks, which run with the signal mask the
+   included. The SDK's own threads hold the asynchronous signals except
+   while they run the program's callbacks, which run with the signal mask the
    SDK's thread was started with (that of the program's thread whose call
    started it, a program's own mask as it stood then): a signal sent to
    the process goes to one of the program's threads, and one a callback
@@ -82,11 +84,15 @@
    exit handlers and static destructors run and its streams are flushed.
    Where the exiting thread is one the SDK's shut-down would wait for (a
    callback's, or one within an export: a signal's handler may come
-   anywhere in one), the SDK stops the hardware and
-   lets its other threads come to rest, waiting at most half a second for
-   them, and leaves its memory to the process's end; from then on (as
-   after the exit's own shut-down) a call another thread makes waits until
-   the process has ended.
+   anywhere in one), the SDK stops the hardware and lets its other threads
+   come to rest, waiting at most half a second for them, and leaves its
+   memory to the process's end (within an export, the driver's and the
+   simulated board's too, whose locks the exiting thread may hold); from
+   then on (as after the exit's own shut-down) a call another thread makes
+   waits until the process has ended. An exit that came within an export
+   and has not ended 2 s after the SDK's exit handler (a library below
+   waiting for a lock the exiting thread held) ends then with its status,
+   its stdio streams flushed.
 
    Processes: the SDK runs in the process that started it (lumboInit).
    A child of fork() made while the SDK was started in the parent (from

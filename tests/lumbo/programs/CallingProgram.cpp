@@ -276,6 +276,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libQt5Core.so\n";
 }
 
+// A signal's handler that calls exit() may come while the main thread joins
+// one of the SDK's threads (a getter carrying out a change restarts the
+// collector): that thread ends unjoined, as every thread the exit leaves
+// does.
+extern "C" const char* __tsan_default_options()
+{
+    return "report_thread_leaks=0";
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
