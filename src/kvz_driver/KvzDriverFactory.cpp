@@ -176,6 +176,24 @@ void destroyInstance()
     f.driver.reset();
 }
 
+namespace {
+
+// What leaveToProcessEnd left, where the process's end finds it.
+KvzDriverBase* leftDriver = nullptr;
+std::shared_ptr<simulators::PciSimulatedBoard>* leftBoard = nullptr;
+
+} // namespace
+
+void leaveToProcessEnd()
+{
+    // Without the factory's lock: the exiting thread may hold it.
+    auto& f = factory();
+    if (f.driver)
+        leftDriver = f.driver.release();
+    if (f.defaultBoard && !leftBoard)
+        leftBoard = new std::shared_ptr<simulators::PciSimulatedBoard>(f.defaultBoard);
+}
+
 kvz::Released<DmaControllerBase> createDmaController()
 {
     return kvz::Released<DmaControllerBase>(build::createDmaController());

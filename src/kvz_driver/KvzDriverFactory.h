@@ -36,6 +36,13 @@ KvzDriverBase* install(kvz::Released<KvzDriverBase> driver);
 // The current driver; null before newDriver and after destroyInstance.
 KvzDriverBase* getInstance();
 void destroyInstance();
+// Leaves the current driver and the default board to the process's end:
+// neither is destroyed with the static objects at exit, for an exit that
+// came halfway through a call into them (a signal's handler calling
+// exit()), whose locks the exiting thread may hold for good. getInstance
+// gives null from then on; the driver stays usable through a pointer taken
+// before.
+void leaveToProcessEnd();
 
 // The build's DMA controller, and a memory locker over a driver's kernel
 // driver handle and card handle (getWinDriverHandle, getCardHandle).

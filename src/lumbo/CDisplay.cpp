@@ -267,6 +267,15 @@ int CDisplay::GetDisplayFrameCount()
     return block->GetFrameCount() - 1;
 }
 
+bool CDisplay::StandsAtFrame()
+{
+    if (m_cineBlocks.empty() || !m_cineBlocks.front())
+        return false;
+    CineBlock* block = m_cineBlocks.front();
+    CriticalSectionLock lock(block->GetCriticalSection());
+    return HasData(block->GetCurrentFrame());
+}
+
 int CDisplay::GetDimensions(int* width, int* height)
 {
     *width = m_width;
@@ -312,21 +321,46 @@ void CDisplay::TakeCounters(const CineBlock& block)
     m_lastCounter = block.GetLastFrameId();
 }
 
+namespace {
+
+// What the calling thread is telling: the telling lock it holds, and the
+// displays whose callbacks it is in. A display callback may process a cine
+// image (lumboProcessCineImage), of its own display or another, on the
+// very thread that tells it: that image is told within it, under the lock
+// the thread already holds.
+thread_local const std::mutex* tellingHeld = nullptr;
+thread_local std::vector<const CDisplay*> callingBack;
+
+} // namespace
+
 void CDisplay::CallBack(const CineBlock::Frame& frame) const
 {
     std::unique_lock<std::mutex> telling;
+    const std::mutex* const tellingBefore = tellingHeld;
     if (m_telling) {
-        telling = std::unique_lock(*m_telling);
-        if (m_heldBack && m_heldBack->load())
+        if (tellingHeld != m_telling) {
+            telling = std::unique_lock(*m_telling);
+            tellingHeld = m_telling;
+        }
+        if (m_heldBack && m_heldBack->load()) {
+            tellingHeld = tellingBefore;
             return;
+        }
     }
     ++m_imagesMade;
     m_imageCounter = frame.id;
-    if (m_callback) {
-        // On the caller's thread too, within lumboProcessCineImage.
-        const ExportGuard::InCallback inCallback;
-        m_callback(m_callbackUserData, frame.id, frame.extra);
+    // A callback is not called within itself: an image its own call
+    // processed is made and counted, and the call goes on.
+    if (m_callback && std::find(callingBack.begin(), callingBack.end(), this) == callingBack.end()) {
+        callingBack.push_back(this);
+        {
+            // On the caller's thread too, within lumboProcessCineImage.
+            const ExportGuard::InCallback inCallback;
+            m_callback(m_callbackUserData, frame.id, frame.extra);
+        }
+        callingBack.pop_back();
     }
+    tellingHeld = tellingBefore;
 }
 
 bool CDisplay::CompletesPass(int frames)

@@ -76,6 +76,9 @@ public:
     // The number of the first cine block's newest frame: the frames it
     // holds less one (-1 while it is empty); 0 without a cine block.
     int GetDisplayFrameCount();
+    // Whether the first cine block stands at a frame acquired (not at the
+    // slot the next frame goes to).
+    bool StandsAtFrame();
     // Frames of the first block the display never showed since it was made,
     // told from the hardware counters of those it showed: those that came
     // while it was busy with an earlier one, those written over in the cine

@@ -66,10 +66,15 @@ void Collector::Start()
     }
     // Set here, not in the thread, so that a stop right after is not lost.
     m_running = true;
+    m_ran = 0;
     m_thread = std::thread([this] {
-        const platform::ThreadCpuClocks::Enrolment cpu("collector");
-        const ExportGuard::SdkThread sdkThread;
-        run();
+        {
+            const platform::ThreadCpuClocks::Enrolment cpu("collector");
+            const ExportGuard::SdkThread sdkThread;
+            run();
+        }
+        m_ran = 1;
+        m_ran.notify_all();
     });
 }
 
@@ -79,7 +84,10 @@ void Collector::Wait()
     // nothing to wait for: the run ends when the callback returns.
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
         const ExportGuard::AwaitingSdkThreads awaiting;
+        m_ran.wait(0);
+        m_inJoin = true;
         m_thread.join();
+        m_inJoin = false;
     }
 }
 
@@ -143,10 +151,15 @@ void Collector::CollectBlock(DataBlock& block, int index, int maxFrameIndex, con
         const std::lock_guard telling(m_rawDataTelling);
         if (m_rawHeld)
             return;
-        if (RawDataCallback callback = m_rawDataCallback.load())
+        if (RawDataCallback callback = m_rawDataCallback.load()) {
+            const ExportGuard::InCallback inCallback;
             callback(m_rawDataUser.load(), const_cast<unsigned char*>(copy), index, tag);
+        }
     };
     FrameCollection::CollectBlock(block, maxFrameIndex, m_slot, tell, going);
+    for (std::size_t i = 0; i < m_onceRingsAreFree.size(); ++i)
+        m_onceRingsAreFree[i]();
+    m_onceRingsAreFree.clear();
 }
 
 } // namespace lumbo

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -51,8 +52,15 @@ public:
     // Joins a run that was asked to stop; returns at once when none runs
     // or when called from the collecting thread itself (a raw-data callback).
     void Wait();
+    // True while a Wait is within the join itself, which nothing else may
+    // do meanwhile: the run has ended and its thread is ending.
+    bool BeingJoined() const { return m_inJoin.load(); }
     // True on the collecting thread (in a raw-data callback).
     bool OnCollectingThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
+    // From a raw-data callback: runs `work` once the callback has returned
+    // and the collector has let the cine rings go (the callback runs with
+    // the ring of its frame locked, which a processing pass may wait for).
+    void OnceRingsAreFree(std::function<void()> work) { m_onceRingsAreFree.push_back(std::move(work)); }
     void SetSleepDelay(int milliseconds) { m_sleepDelay = milliseconds; }
     void SetRawDataCallback(RawDataCallback callback, void* user);
     // From the moment a change that lays the acquisition out anew is
@@ -85,6 +93,11 @@ private:
     std::unique_ptr<MemoryBlock> m_cineMemory;
     std::atomic<int> m_sleepDelay{1};
     std::atomic<bool> m_running{false};
+    // 1 once the collecting thread has left its run. A stop waits for that
+    // before the join: a signal's handler that calls exit() meanwhile
+    // leaves the thread for the exit's halt to join.
+    std::atomic<int> m_ran{0};
+    std::atomic<bool> m_inJoin{false};
     // Set and read under no lock of their own: the caller sets them while
     // imaging is stopped, as the exports are serialised.
     std::atomic<RawDataCallback> m_rawDataCallback{nullptr};
@@ -95,6 +108,8 @@ private:
     std::atomic<bool> m_rawHeld{false};
     // The slot being copied, read out of the acquisition memory (collector thread only).
     std::vector<unsigned char> m_slot;
+    // What raw-data callbacks left for after them (collector thread only).
+    std::vector<std::function<void()>> m_onceRingsAreFree;
     std::thread m_thread;
 };
 

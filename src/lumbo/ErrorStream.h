@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumbo/OwnedMutex.h"
 #include "sysutil/ILogConsumer.h"
 
 #include <mutex>
@@ -35,7 +36,9 @@ private:
     // Writes the count of the last line's repeats, if any.
     void writeRepeats();
 
-    std::mutex m_mutex;
+    // An exit() in a signal's handler may come while a line is written:
+    // the exit's flush on that thread goes on instead of waiting for itself.
+    OwnedMutex m_mutex;
     std::string m_last;
     long long m_repeats = 0;
 };

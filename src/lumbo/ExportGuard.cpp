@@ -1,15 +1,17 @@
 #include "lumbo/ExportGuard.h"
 
+#include "lumbo/OwnedMutex.h"
 #include "lumbo/Refusal.h"
 #include "lumbo/ShutdownAtExit.h"
 
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <set>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -24,8 +26,8 @@ namespace {
 // came. A callback's call that gave up waiting (or was let in beside the
 // holder) leaves its ticket, which is passed over.
 struct ExportLock {
-    std::mutex mutex;
-    std::condition_variable changed;
+    OwnedMutex mutex;
+    OwnedMutex::Condition changed;
     std::thread::id owner;
     int depth = 0;
     int awaiting = 0;
@@ -33,9 +35,18 @@ struct ExportLock {
     std::uint64_t nextTicket = 0;
     std::uint64_t serving = 0;
     std::set<std::uint64_t> leftTickets;
+    // The ticket of a thread that left its wait for good (an exit() in a
+    // signal's handler came there); set without the mutex, which that
+    // thread may have been interrupted holding, and passed over.
+    std::atomic<std::uint64_t> abandoned{std::numeric_limits<std::uint64_t>::max()};
 
     bool anyoneWaiting() const { return serving != nextTicket; }
-    bool turnOf(std::uint64_t ticket) const { return depth == 0 && serving == ticket; }
+    bool turnOf(std::uint64_t ticket)
+    {
+        if (serving == abandoned.load())
+            take();
+        return depth == 0 && serving == ticket;
+    }
     // Under the mutex.
     void passOverLeft()
     {
@@ -66,47 +77,46 @@ ExportLock& exportLock()
 }
 
 thread_local bool onSdkThread = false;
+// Set once one of the SDK's threads has left its work: what runs after it
+// (its thread-local objects' and keys' destructors) is the program's code
+// at the thread's end.
+thread_local bool sdkThreadEnded = false;
+// How deeply the calling thread holds the lock: a mirror of the lock's own
+// record for this thread, kept where the thread reads it without the
+// lock's mutex (an exit() in a signal's handler may come while the thread
+// holds it).
+thread_local int heldHere = 0;
+// The calling thread is in the lock's bookkeeping (it may hold its mutex),
+// or waits its turn with the ticket drawn.
+thread_local int workingTheLock = 0;
+thread_local bool waitingTurn = false;
+thread_local std::uint64_t waitingTicket = 0;
 
-// Asynchronous signals wait while a program's thread is within an export,
-// and while any thread works the export lock: a handler that called exit()
-// there would leave the SDK, or a library below it, halfway through its
-// work, its mutexes held for ever (the exit's own shut-down and the static
-// destructors would wait for them). The signal comes once the export has
-// returned. The faults a thread causes itself are never held.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigfillset(&held);
-        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
-            sigdelset(&held, fault);
-        pthread_sigmask(SIG_BLOCK, &held, &m_before);
-    }
-    ~SignalsHeld()
-    {
-        if (m_restore)
-            pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
-    }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-    // The signals stay held past the scope; the mask to put back then.
-    const sigset_t& Keep()
-    {
-        m_restore = false;
-        return m_before;
-    }
-
-private:
-    sigset_t m_before;
-    bool m_restore = true;
+struct WorkingTheLock {
+    WorkingTheLock() { ++workingTheLock; }
+    ~WorkingTheLock() { --workingTheLock; }
+    WorkingTheLock(const WorkingTheLock&) = delete;
+    WorkingTheLock& operator=(const WorkingTheLock&) = delete;
 };
 
-// The program's own signal mask while its thread is within an outermost
-// export, put back when the export returns and for its callbacks.
+// The SDK's own threads take no asynchronous signal of the process's
+// outside the program's callbacks: a signal sent to the process goes to a
+// thread of the program's, and a handler runs on the SDK's thread only
+// where the program's code does. The faults a thread causes itself are
+// never held.
+sigset_t asynchronousSignals()
+{
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+        sigdelset(&held, fault);
+    return held;
+}
+
+// On one of the SDK's threads: the mask it was started with (the starting
+// thread's), which its callbacks run with.
 thread_local sigset_t programSignals;
-thread_local bool programSignalsHeld = false;
+thread_local bool sdkSignalsHeld = false;
 
 } // namespace
 
@@ -119,6 +129,13 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
                exportName);
         return;
     }
+    if (use == Use::Changing && sdkThreadEnded) {
+        Refuse(exportName,
+               L"%S: called as one of the SDK's threads ends (a destructor of its thread-local objects or keys): "
+               L"a changing call there would wait for that very thread: refused",
+               exportName);
+        return;
+    }
     if (use == Use::Changing && onSdkThread) {
         Refuse(exportName,
                L"%S: called from a callback: a callback makes no changing call (it would stop or change the very "
@@ -126,7 +143,7 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
                exportName);
         return;
     }
-    SignalsHeld signalsHeld;
+    const WorkingTheLock working;
     const bool besideCallbacks = use == Use::Reading;
     // Marked once the lock is held (below): a thread that holds none marks
     // nothing.
@@ -144,6 +161,7 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     std::unique_lock hold(lock.mutex);
     if (lock.depth > 0 && lock.owner == self) {
         ++lock.depth;
+        ++heldHere;
         m_state = State::Held;
         return;
     }
@@ -159,7 +177,10 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
             return;
         }
     } else if (!onSdkThread) {
+        waitingTicket = ticket;
+        waitingTurn = true;
         lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
+        waitingTurn = false;
     } else {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSdkThreadPatienceMs);
         if (!lock.changed.wait_until(hold, deadline, [&] { return lock.turnOf(ticket) || lock.awaiting > 0; })) {
@@ -185,13 +206,9 @@ ExportGuard::ExportGuard(const char* exportName, Use use) : m_state(State::Refus
     lock.take();
     lock.owner = self;
     lock.depth = 1;
+    heldHere = 1;
     m_state = State::Held;
     m_outermost = !onSdkThread;
-    if (m_outermost) {
-        programSignals = signalsHeld.Keep();
-        programSignalsHeld = true;
-        m_signalsHeld = true;
-    }
     // An exit on this thread may come within an export (in a callback).
     ShutdownAtExit::WatchThisThread();
 }
@@ -202,31 +219,25 @@ ExportGuard::~ExportGuard()
         return;
     // The callbacks' calls let in have returned before the lock goes.
     m_beside.reset();
+    const WorkingTheLock working;
+    ExportLock& lock = exportLock();
     {
-        const SignalsHeld signalsHeld;
-        ExportLock& lock = exportLock();
-        {
-            const std::lock_guard hold(lock.mutex);
-            if (m_state == State::Lent) {
-                --lock.lent;
-            } else {
-                if (--lock.depth > 0)
-                    return;
-                lock.owner = std::thread::id();
-            }
+        const std::lock_guard hold(lock.mutex);
+        if (m_state == State::Lent) {
+            --lock.lent;
+        } else {
+            --heldHere;
+            if (--lock.depth > 0)
+                return;
+            lock.owner = std::thread::id();
         }
-        lock.changed.notify_all();
     }
-    // A signal that came meanwhile is handled now.
-    if (m_signalsHeld) {
-        programSignalsHeld = false;
-        pthread_sigmask(SIG_SETMASK, &programSignals, nullptr);
-    }
+    lock.changed.notify_all();
 }
 
 void ExportGuard::Yield(std::chrono::milliseconds pause) const
 {
-    const SignalsHeld signalsHeld;
+    const WorkingTheLock working;
     ExportLock& lock = exportLock();
     const std::thread::id self = std::this_thread::get_id();
     {
@@ -235,6 +246,7 @@ void ExportGuard::Yield(std::chrono::milliseconds pause) const
             return;
         lock.depth = 0;
         lock.owner = std::thread::id();
+        heldHere = 0;
     }
     lock.changed.notify_all();
     std::this_thread::sleep_for(pause);
@@ -244,6 +256,7 @@ void ExportGuard::Yield(std::chrono::milliseconds pause) const
     lock.take();
     lock.owner = self;
     lock.depth = 1;
+    heldHere = 1;
 }
 
 bool ExportGuard::OnSdkThread()
@@ -251,51 +264,66 @@ bool ExportGuard::OnSdkThread()
     return onSdkThread;
 }
 
-bool ExportGuard::HeldByThisThread()
+bool ExportGuard::SdkThreadEnded()
 {
-    const SignalsHeld signalsHeld;
-    ExportLock& lock = exportLock();
-    const std::lock_guard hold(lock.mutex);
-    return lock.depth > 0 && lock.owner == std::this_thread::get_id();
+    return sdkThreadEnded;
 }
 
-bool ExportGuard::AwaitedByThisThread()
+bool ExportGuard::HeldByThisThread()
 {
-    const SignalsHeld signalsHeld;
+    return heldHere > 0;
+}
+
+bool ExportGuard::WithinExportHere()
+{
+    return heldHere > 0 || (workingTheLock > 0 && !waitingTurn);
+}
+
+void ExportGuard::LetGoForGood()
+{
     ExportLock& lock = exportLock();
-    const std::lock_guard hold(lock.mutex);
-    return lock.depth > 0 && lock.owner == std::this_thread::get_id() && lock.awaiting > 0;
+    lock.mutex.ReleaseIfOwned();
+    if (waitingTurn && heldHere == 0)
+        lock.abandoned = waitingTicket;
+    lock.changed.notify_all();
 }
 
 ExportGuard::SdkThread::SdkThread()
 {
     onSdkThread = true;
     ShutdownAtExit::WatchThisThread();
+    const sigset_t held = asynchronousSignals();
+    pthread_sigmask(SIG_BLOCK, &held, &programSignals);
+    sdkSignalsHeld = true;
 }
 
 ExportGuard::SdkThread::~SdkThread()
 {
-    onSdkThread = false;
+    // The thread stays the SDK's to its very end: its thread-local objects'
+    // and keys' destructors, run after this, call as its callbacks do
+    // (beside the thread that joins it), and make no changing call.
+    sdkThreadEnded = true;
 }
 
 ExportGuard::InCallback::InCallback() : m_before(onSdkThread)
 {
     onSdkThread = true;
-    // The program's code runs with the program's signal mask.
-    if (programSignalsHeld)
+    // The program's code runs with the program's signal mask: a signal it
+    // raises there is handled there, at once.
+    if (sdkSignalsHeld)
         pthread_sigmask(SIG_SETMASK, &programSignals, &m_signalsBefore);
 }
 
 ExportGuard::InCallback::~InCallback()
 {
-    if (programSignalsHeld)
+    if (sdkSignalsHeld)
         pthread_sigmask(SIG_SETMASK, &m_signalsBefore, nullptr);
     onSdkThread = m_before;
 }
 
 ExportGuard::AwaitingSdkThreads::AwaitingSdkThreads() : m_marked(false)
 {
-    const SignalsHeld signalsHeld;
+    const WorkingTheLock working;
     ExportLock& lock = exportLock();
     {
         const std::lock_guard hold(lock.mutex);
@@ -312,7 +340,7 @@ ExportGuard::AwaitingSdkThreads::~AwaitingSdkThreads()
 {
     if (!m_marked)
         return;
-    const SignalsHeld signalsHeld;
+    const WorkingTheLock working;
     ExportLock& lock = exportLock();
     std::unique_lock hold(lock.mutex);
     // The holder goes on once the calls it let in have returned.

@@ -29,11 +29,20 @@ namespace lumbo {
 // callback is refused: it would stop, join or destroy the very thread or
 // display the callback runs on.
 //
-// A program's thread within an outermost export holds its asynchronous
-// signals until the export returns (the program's own code, in a callback,
-// runs with its own mask): a signal's handler that called exit() would
-// leave the SDK, or a library below it, halfway through its work. The
-// SDK's threads are started within exports, and take none of them.
+// Signals are the program's: the guard blocks none on the program's
+// threads, which take theirs within an export as anywhere else. What the
+// guard itself and the exit's end of the SDK need to know of the calling
+// thread (does it hold the SDK, is it taking it or waiting its turn) is
+// kept in the thread's own memory, read without a lock, so that a signal's
+// handler calling exit() halfway through an export finds it; the lock's
+// mutex knows its owner and its waits hold up nobody, so that such a
+// thread lets go of what it held (LetGoForGood). The SDK's own threads
+// hold the asynchronous signals except in the program's callbacks, which
+// run with the mask of the thread that started them.
+//
+// A thread of the SDK's stays one to its very end: its thread-local
+// objects' and keys' destructors call the SDK as its callbacks do, beside
+// the call that joins it, and a changing call there is refused.
 //
 // The SDK's threads and memories live in the process that started it: in a
 // child of fork() every export is refused, as none of those threads exists
@@ -80,14 +89,23 @@ public:
     // True on one of the SDK's own threads, or within an InCallback (in a
     // callback).
     static bool OnSdkThread();
+    // True on one of the SDK's own threads once it has left its work: in
+    // its thread-local objects' and keys' destructors.
+    static bool SdkThreadEnded();
     // True when the calling thread holds the SDK (it is within an export).
     static bool HeldByThisThread();
-    // True when the calling thread holds the SDK and waits for the SDK's
-    // threads (within an AwaitingSdkThreads: joining one, say).
-    static bool AwaitedByThisThread();
+    // True when the calling thread holds the SDK, or is taking or leaving
+    // it (but for waiting its turn): where an exit() from a signal's
+    // handler may have come halfway through.
+    static bool WithinExportHere();
+    // For a thread that never comes back to what it was doing in the guard
+    // (an exit() in a signal's handler came there): the lock's mutex goes
+    // if it held it, and a turn it waited for passes to the calls behind.
+    static void LetGoForGood();
 
-    // Marks the calling thread, for the scope's life, as one of the SDK's
-    // own threads, on which the callbacks run.
+    // Marks the calling thread as one of the SDK's own threads, on which the
+    // callbacks run, for the rest of its life; it holds the process's
+    // asynchronous signals except in the callbacks.
     class SdkThread {
     public:
         SdkThread();
@@ -111,6 +129,7 @@ public:
 
     private:
         bool m_before;
+        // The SDK's thread's own mask, put back once the callback returns.
         sigset_t m_signalsBefore;
     };
 
@@ -133,8 +152,6 @@ private:
     enum class State { Refused, Held, Lent };
     State m_state;
     bool m_outermost = false;
-    // Holds the program's asynchronous signals until it is gone.
-    bool m_signalsHeld = false;
     std::optional<AwaitingSdkThreads> m_beside;
 };
 

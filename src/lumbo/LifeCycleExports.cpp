@@ -151,24 +151,29 @@ void loadColourMaps()
 // other threads come to rest, waiting for none that the exiting one is.
 std::vector<std::function<void()>> haltAtExit()
 {
-    // Joining a thread of the SDK's (a signal's handler came meanwhile):
-    // that thread is joined by nobody else.
-    const bool joining = lumbo::ExportGuard::AwaitedByThisThread();
     const bool collecting = LumboState::Get().collector && LumboState::Get().collector->OnCollectingThread();
     const bool processing =
         lumbo::ExportGuard::OnSdkThread() && !lumbo::ExportGuard::HeldByThisThread() && !collecting;
     LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    // A signal's handler came halfway through an export, maybe within a
+    // call into the driver: its objects are not destroyed at exit, where
+    // they would wait for the locks that call holds.
+    if (lumbo::ExportGuard::WithinExportHere())
+        KvzDriverFactory::leaveToProcessEnd();
     lumbo::Collector* collector = state.collector.get();
     if (!collector)
         return {};
     return {
-        [collector] {
+        [collector, driver] {
             collector->Stop();
-            if (KvzDriverBase* driver = KvzDriverFactory::getInstance(); driver && driver->isRunning())
+            if (driver && driver->isRunning())
                 driver->stop();
         },
-        [collector, collecting, joining] {
-            if (!collecting && !joining)
+        [collector, collecting] {
+            // A thread already within the join (a signal's handler came
+            // there) is joined by nobody else.
+            if (!collecting && !collector->BeingJoined())
                 collector->Wait();
         },
         [collector, processing] {
@@ -207,11 +212,13 @@ int lumboInit(int cineSize, const char* firmwarePath, const char* settingsPath, 
         return lumbo::Refuse(__func__, L"%S: a cine memory of %d bytes: it is 0 (none) or more", __func__, cineSize);
     if (channels != 32 && channels != 64)
         return lumbo::Refuse(__func__, L"%S: %d receive channels: the hardware has 32 or 64", __func__, channels);
-    lumboShutdown();
-    lumbo::SdkApplication::Ensure();
+    // A folder without the configuration is told before the running
+    // session is shut down: it goes on as it was.
     const std::string settings = settingsFolder(settingsPath);
     if (settings.empty())
         return 0;
+    lumboShutdown();
+    lumbo::SdkApplication::Ensure();
 
     // The board decides which driver talks to it: a driver of another
     // generation would program registers it does not have. The caller's
@@ -277,10 +284,18 @@ void lumboShutdown(void)
     // the start-up runs after it) the objects below the SDK may be gone.
     if (lumbo::ShutdownAtExit::Ended())
         return;
-    // Called by an exit handler: the exit's end of the SDK, on a thread of
-    // its own.
-    if (lumbo::ShutdownAtExit::PastThreadLocals() && !lumbo::ShutdownAtExit::InOtherProcess()) {
-        lumbo::ShutdownAtExit::EndAtExit();
+    // Past the calling thread's thread-local objects (an exit handler, or
+    // a destructor at a thread's end): the mutexes the shut-down takes
+    // keep their records there.
+    if (lumbo::ShutdownAtExit::PastThreadLocals() && !lumbo::ShutdownAtExit::InOtherProcess() &&
+        !lumbo::ExportGuard::SdkThreadEnded()) {
+        // Within a callback or an export only an exit() comes past them:
+        // the exit's end of the SDK, which waits for no thread the exiting
+        // one holds up.
+        if (lumbo::ShutdownAtExit::ExitingThreadIsAwaited())
+            lumbo::ShutdownAtExit::EndAtExit();
+        else
+            std::thread(lumboShutdown).join();
         return;
     }
     LUMBO_CHANGING_EXPORT();

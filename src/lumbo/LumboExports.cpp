@@ -344,8 +344,29 @@ int lumboProcessCineImage(int display, int frame)
     if (frame < -1 || frame > newest)
         return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
                              newest, frame);
-    return d->ProcessCineFrame(frame) ? 1 : lumbo::Refuse(__func__, L"%S: display %d could not process frame %d",
-                                                            __func__, display, frame);
+    if (frame == -1 && !d->StandsAtFrame())
+        return lumbo::Refuse(__func__,
+                             L"%S: display %d's cine stands past its newest frame, where the next one goes: give "
+                             L"one of frames 0 to %d",
+                             __func__, display, newest);
+    // Never beside a processing pass over the same display; on the thread
+    // that holds the displays already (in a display callback) at once.
+    lumbo::Displays& displays = *LumboState::Get().displays;
+    const auto process = [&displays, d, display, frame] {
+        displays.Lock(true);
+        const bool processed = d->ProcessCineFrame(frame);
+        displays.Unlock();
+        return processed ? 1 : lumbo::Refuse("lumboProcessCineImage",
+                                             L"lumboProcessCineImage: display %d could not process frame %d",
+                                             display, frame);
+    };
+    // In a raw-data callback the collector holds a cine ring that a
+    // processing pass (holding the displays) may wait for.
+    if (lumbo::Collector* c = collector(); c && c->OnCollectingThread()) {
+        c->OnceRingsAreFree(process);
+        return 1;
+    }
+    return process();
 }
 
 int lumboGetCopiedFrameCounter(void)

@@ -26,6 +26,8 @@ constinit std::atomic<ShutdownAtExit::Halt> registeredHalt{nullptr};
 constinit std::atomic<bool> begun{false};
 constinit std::atomic<bool> ended{false};
 constinit thread_local bool threadLocalsGone = false;
+// The status the exit ends with, once the SDK's own exit handler has it.
+constinit std::atomic<int> exitStatus{-1};
 // The process whose start-up made the SDK's objects; 0 once shut down.
 constinit std::atomic<pid_t> startedIn{0};
 
@@ -34,12 +36,6 @@ struct ThreadLocalsWatch {
     ~ThreadLocalsWatch() { threadLocalsGone = true; }
 };
 
-// Whether the exiting thread is one the shut-down would wait for: an SDK
-// thread or a callback, or a thread within an export.
-bool exitingThreadIsAwaited()
-{
-    return ExportGuard::OnSdkThread() || ExportGuard::HeldByThisThread();
-}
 
 // Holds the SDK for the rest of the process: a call another thread of the
 // program makes while the exit destroys the static objects waits, instead
@@ -88,9 +84,28 @@ void haltAtExit(ShutdownAtExit::Halt halt)
                            [] { return halting->over; });
 }
 
+// An exit that came halfway through an export (a signal's handler) goes on
+// into the exit handlers and static destructors of libraries whose locks
+// the exiting thread may hold for good: a process still there
+// kExitPatienceMs after the SDK's own exit handler ends then, with the
+// exit's status and its stdio streams flushed.
+void endShouldTheExitHang()
+{
+    std::thread([] {
+        int status = exitStatus.load();
+        for (; status < 0; status = exitStatus.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ShutdownAtExit::kExitPatienceMs));
+        std::fflush(nullptr);
+        _exit(status);
+    }).detach();
+}
+
 // The SDK's own exit handler.
 void shutDownAtExit(int status, void*)
 {
+    // As the process's status keeps it: never negative.
+    exitStatus = status & 0xFF;
     if (ShutdownAtExit::InOtherProcess()) {
         ended = true;
         std::fflush(nullptr);
@@ -125,7 +140,9 @@ void ShutdownAtExit::EndAtExit()
 {
     if (begun.exchange(true))
         return;
-    if (exitingThreadIsAwaited()) {
+    if (ExitingThreadIsAwaited()) {
+        if (ExportGuard::WithinExportHere())
+            endShouldTheExitHang();
         if (Halt halt = registeredHalt.load())
             haltAtExit(halt);
     } else if (Shutdown shutdown = registered.load()) {
@@ -135,6 +152,14 @@ void ShutdownAtExit::EndAtExit()
         }).join();
     }
     ended = true;
+}
+
+bool ShutdownAtExit::ExitingThreadIsAwaited()
+{
+    // A call that only waited for its turn is not waited for: the calls
+    // behind it, the shut-down's among them, go on.
+    ExportGuard::LetGoForGood();
+    return ExportGuard::OnSdkThread() || ExportGuard::WithinExportHere();
 }
 
 bool ShutdownAtExit::Ended()

@@ -36,6 +36,11 @@ namespace lumbo {
 class ShutdownAtExit {
 public:
     static constexpr int kHaltPatienceMs = 500;
+    // For an exit that came halfway through an export (a signal's handler
+    // calling exit()): the libraries below may hold locks the exiting thread
+    // never lets go, so a process still there this long after the SDK's
+    // exit handler ends with the exit's status, its stdio streams flushed.
+    static constexpr int kExitPatienceMs = 2000;
 
     using Shutdown = void (*)();
     // Called on the exiting thread: the halt's steps, to run in turn on a
@@ -52,16 +57,22 @@ public:
     // so may be the static objects below the SDK.
     static bool Ended();
     // True on a watched thread once its thread-local objects are
-    // destroyed, as the exiting thread's are before the exit handlers run:
-    // the mutexes the shut-down takes keep their records there, so a
-    // shut-down called from an exit handler runs on a thread of its own.
+    // destroyed, as the exiting thread's are before the exit handlers run,
+    // and any thread's before its keys' destructors: the mutexes the
+    // shut-down takes keep their records there, so a shut-down called there
+    // runs on a thread of its own.
     static bool PastThreadLocals();
     // Watches the calling thread for PastThreadLocals: the start-up's, the
     // SDK's own and every thread that calls an export.
     static void WatchThisThread();
     // Ends the SDK at exit as above, once per process; for a shut-down
-    // called past the exiting thread's thread-local objects.
+    // called past the exiting thread's thread-local objects where it is
+    // one the shut-down would wait for.
     static void EndAtExit();
+    // Called on a thread that exits: whether it is one the shut-down would
+    // wait for, an SDK thread or a callback, or a thread within an export
+    // (a signal's handler came there), taking or leaving it included.
+    static bool ExitingThreadIsAwaited();
     // True in a process other than the one whose start-up the SDK last
     // made (a child of fork()), until the SDK is shut down.
     static bool InOtherProcess();

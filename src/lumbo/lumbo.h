@@ -38,17 +38,61 @@
    hardware starts and lumboRunImage gives 1). Once lumboStopImage or
    lumboShutdown has returned, no callback runs any more.
 
+   No call waits for itself: the SDK's locks are never waited for by the
+   thread that holds them, nor by a thread the holder must join. A call
+   from a callback is carried out at once on the callback's thread, beside
+   the call that waits for that thread, or refused with its reason as
+   above; lumboProcessCineImage in particular: in a display callback it
+   processes the frame there and then (of the callback's own display or
+   another), telling the image to that display's callback, except to the
+   very callback it is called from, which is not called within itself; in
+   the pre-run callback it processes the frame there and then; in the
+   raw-data callback, which runs with the frame's cine ring locked, it
+   checks the display and frame and gives 1, and the frame is processed
+   (and told to its display's callback) on the collecting thread once the
+   raw-data callback has returned.
+
+   Threads' ends: a thread's thread_local objects and pthread keys may call
+   the exports in their destructors, in any order of destruction. On a
+   program's thread lumboShutdown there (a thread_local made before or
+   after lumboInit, a key) shuts the SDK down as anywhere, and every call
+   after it, on any thread, answers. On one of the SDK's threads (a
+   thread_local made in a display or raw-data callback) they call as a
+   callback: the reading exports answer, beside the lumboStopImage or
+   lumboShutdown that joins the thread, and a changing call is refused
+   ("called as one of the SDK's threads ends"), as it would wait for that
+   very thread.
+
+   Signals are the program's: the SDK blocks none on the program's threads,
+   so a signal is handled at once (its handler, or its default action:
+   SIGINT and SIGTERM end the program) whatever those threads are doing in
+   the SDK, waiting in lumboStopImage behind a callback that never returns
+   included. The SDK's own threads hold the asynchronous signals except
+   while they run the program's callbacks, which run with the signal mask the
+   SDK's thread was started with (that of the program's thread whose call
+   started it, a program's own mask as it stood then): a signal sent to
+   the process goes to one of the program's threads, and one a callback
+   raises (raise, pthread_kill of its own thread) is handled there and
+   then, as on a thread of the program's. A signal sent with pthread_kill
+   to one of the SDK's threads from elsewhere waits until that thread next
+   runs a callback. A handler may call exit() (see Ending).
+
    Ending: exit() may be called from any thread the program's code runs
    on, a callback and a signal's handler included, with or without
    lumboShutdown registered by atexit (before or after lumboInit). The
    program ends with its status as the C and C++ run-times end it: its
    exit handlers and static destructors run and its streams are flushed.
    Where the exiting thread is one the SDK's shut-down would wait for (a
-   callback's, or one within an export), the SDK stops the hardware and
-   lets its other threads come to rest, waiting at most half a second for
-   them, and leaves its memory to the process's end; from then on (as
-   after the exit's own shut-down) a call another thread makes waits until
-   the process has ended.
+   callback's, or one within an export: a signal's handler may come
+   anywhere in one), the SDK stops the hardware and lets its other threads
+   come to rest, waiting at most half a second for them, and leaves its
+   memory to the process's end (within an export, the driver's and the
+   simulated board's too, whose locks the exiting thread may hold); from
+   then on (as after the exit's own shut-down) a call another thread makes
+   waits until the process has ended. An exit that came within an export
+   and has not ended 2 s after the SDK's exit handler (a library below
+   waiting for a lock the exiting thread held) ends then with its status,
+   its stdio streams flushed.
 
    Processes: the SDK runs in the process that started it (lumboInit).
    A child of fork() made while the SDK was started in the parent (from
@@ -407,9 +451,11 @@ long lumboGetDisplayDroppedFrames(int display);
 /* Processes the display's cine frame 0 to lumboGetDisplayFrameCount, 0
    being the oldest (-1: the frame the cine stands at); any other is
    refused, as is any frame of an empty cine or of a display without a cine
-   block, and one whose pass the display's other cine blocks do not hold
-   (colour's frame of the newest pass may not have come in when imaging
-   froze): its picture is of one pass. */
+   block, -1 where the cine stands past its newest frame (at the place the
+   next one goes, as in the pre-run callback), and a frame whose pass the
+   display's other cine blocks do not hold (colour's frame of the newest
+   pass may not have come in when imaging froze): its picture is of one
+   pass. From a callback: see "No call waits for itself". */
 int lumboProcessCineImage(int display, int frame);
 
 /* Every export that writes through a pointer refuses a NULL one (0, with

@@ -111,6 +111,13 @@ TEST(OutsideProgramTest, ImagingRefusesWrongInputAndKeepsWhatTheProgramGave)
 
     ASSERT_EQ(lumboRunImage(), 1);
     ASSERT_TRUE(waitFor(seen.images, seen.images + 1));
+    // A start-up refused for its folder leaves the session as it was.
+    const int depth = lumboGetParam("b-depth");
+    const std::string missing = defaults.settings() + "nowhere/";
+    EXPECT_EQ(lumboInit(0x100000, defaults.firmware().c_str(), missing.c_str(), "", "", 3, 3, 0, 0, 64), 0);
+    EXPECT_EQ(lumboIsImaging(), 1);
+    EXPECT_EQ(lumboGetParam("b-depth"), depth);
+    EXPECT_TRUE(waitFor(seen.images, seen.images + 2)) << "imaging goes on";
     lumboShutdown();
     const int shut = seen.images;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

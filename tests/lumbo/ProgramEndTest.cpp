@@ -1,9 +1,9 @@
+#include "OutsideProgramEnvironment.h"
 #include "ShippedDefaults.h"
 
 #include "platform/ScratchFolder.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -45,15 +45,6 @@ constexpr Ending kForkEndings[] = {
     // parent shut down.
     {"started", "fork-init", 25},
 };
-
-// The environment of a program of a researcher's own: the simulated board
-// is the one the SDK makes for it.
-QProcessEnvironment outsideProgramEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("KVZ_SIMULATED_BOARD");
-    return environment;
-}
 
 // Runs the exiting program to the ending; what it said on its error stream.
 std::string endAs(const lumbo_test::ShippedDefaults& defaults, const Ending& ending)

@@ -84,6 +84,14 @@ void signalLater(pthread_t main)
 
 } // namespace
 
+// A signal's handler that calls exit() may come while the main thread joins
+// one of the SDK's threads (lumboRunImage restarting the collector): that
+// thread ends unjoined, as every thread the exit leaves does.
+extern "C" const char* __tsan_default_options()
+{
+    return "report_thread_leaks=0";
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 5) {
