@@ -1,5 +1,7 @@
 #include "lumbo-image/checks/ModeChecks.h"
 
+#include "lumbo-image/checks/CystCheck.h"
+
 namespace lumbo_image {
 
 std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
@@ -7,9 +9,16 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     if (!inputs.phantom)
         return {notChecked(mode.name, "the imaged board's phantom is not known")};
     const simulators::PciSimulatedPhantom& phantom = *inputs.phantom;
+    // B and compound B draw the board's cysts where they draw its points;
+    // a picture that holds none says nothing of them.
+    const auto withCysts = [&](std::vector<Check> checks) {
+        if (cystsInPicture(phantom, ImagedField::current()))
+            checks.push_back(checkCysts(0, phantom));
+        return checks;
+    };
     switch (mode.number) {
     case 0:
-        return {checkPoints(0, phantom)};
+        return withCysts({checkPoints(0, phantom)});
     case 1:
         return {checkWallOf(phantom, inputs.wall)};
     case 2:
@@ -17,7 +26,7 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     case 3:
         return {checkSpectrum(1, phantom)};
     case 8:
-        return {checkSpeckle(0, inputs.bContrast, phantom), checkPointsAgainstB(0, inputs.bPoints, phantom)};
+        return withCysts({checkSpeckle(0, inputs.bContrast, phantom), checkPointsAgainstB(0, inputs.bPoints, phantom)});
     default:
         return {};
     }
