@@ -38,6 +38,28 @@ wall 4000 18000 50000 4000 1000 1000
 )";
 
 constexpr double kMaxStrainPerFrame = 0.05;
+constexpr const char* kVesselNumbers = "6 or 8 valid numbers: x1 z1 x2 z2 radius peak-speed [period pulsatility]";
+
+// The first rule of a vessel's that its numbers break, or null.
+const char* vesselFault(const std::vector<double>& v)
+{
+    const size_t n = v.size();
+    if (n != 6 && n != 8)
+        return kVesselNumbers;
+    if (v[0] == v[2] && v[1] == v[3])
+        return "two different ends";
+    if (v[4] <= 0)
+        return "a radius above 0";
+    // The flow runs from the first end towards the second: a peak below 0
+    // would run it the other way under a name that says this way.
+    if (v[5] < 0)
+        return "a peak speed of 0 or more (swap the ends for flow the other way)";
+    if (n == 8 && v[6] <= 0)
+        return "a period above 0";
+    if (n == 8 && (v[7] < 0 || v[7] > 1))
+        return "a pulsatility of 0 to 1";
+    return nullptr;
+}
 constexpr double kLeastSound = 1000;
 constexpr double kMostSound = 2500;
 
@@ -120,14 +142,11 @@ bool PciSimulatedPhantom::statement(PciSimulatedPhantom& next, const std::string
             return false;
         next.cysts_.push_back({v[0], v[1], v[2]});
     } else if (keyword == "vessel") {
-        // The flow runs from the first end towards the second: a peak below
-        // 0 would run it the other way under a name that says this way.
-        takes = "6 or 8 valid numbers, two different ends, a radius above 0, a peak speed of 0 or more (the "
-                "blood flows from the first end towards the second: swap the ends for flow the other way) and, "
-                "for a pulsing flow, a period above 0 and a pulsatility of 0 to 1";
-        if ((n != 6 && n != 8) || (v[0] == v[2] && v[1] == v[3]) || v[4] <= 0 || v[5] < 0 ||
-            (n == 8 && (v[6] <= 0 || v[7] < 0 || v[7] > 1)))
+        // The rule the line breaks, not all of them: a vessel has many.
+        takes = vesselFault(v);
+        if (takes)
             return false;
+        takes = kVesselNumbers;
         next.motion_.addVessel({v[0], v[1], v[2], v[3], v[4], v[5], n == 8 ? v[6] / 1000 : 0, n == 8 ? v[7] : 0});
     } else if (keyword == "wall") {
         takes = "6 valid numbers, x1 below x2 and the layer below the face";

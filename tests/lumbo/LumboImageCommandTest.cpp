@@ -127,6 +127,10 @@ TEST(LumboImageCommandTest, BadFlagsAreRefusedBeforeAnythingStarts)
         {{"--output"}, "missing value for --output; lumbo-image --help lists the options"},
         {{"--output", "--every"}, "missing value for --output; lumbo-image --help lists the options"},
         {{"--mode=b", "--mode", "B"}, "the mode b is named twice"},
+        // A second value would otherwise win over the first in silence.
+        {{"--output=a", "--output", "b"}, "--output is given twice ('a', then 'b'); it takes one value"},
+        {{"--probe=1", "--probe=1"}, "--probe is given twice ('1', then '1'); it takes one value"},
+        {{"--check-board"}, "missing value for --check-board"},
         {{"--help=x"}, "--help takes no value, not 'x'"},
         {{"--every=yes"}, "--every takes no value, not 'yes'"},
     };
@@ -175,6 +179,34 @@ TEST(LumboImageCommandTest, UnusableBoardStopsTheStartUpAndLeavesNothing)
     EXPECT_NE(run.err.find("Board file " + other + ": a board of generation 1 is not supported"), std::string::npos)
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(output));
+
+    // The board the checks are told of is refused as the imaged one is.
+    run = runProgram({"--check-board", bad, "--output", output.string()}, "", temporary);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("lumbo-image: Board file " + bad + " line 2: "), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(filesIn(temporary).empty());
+}
+
+// Told of a board other than the one imaged, the checks hold the picture
+// to that one: a point it puts 2 mm from the imaged one's fails.
+TEST(LumboImageCommandTest, ChecksHoldThePictureToTheBoardTheyAreToldOf)
+{
+    ScratchFolder scratch;
+    const std::string imaged = scratch.store("imaged.board", "speckle 1 2 300\npoint 0 30000 6000\n").string();
+    const std::string told = scratch.store("told.board", "speckle 1 2 300\npoint 2000 30000 6000\n").string();
+    ProgramRun run = runProgram({"--mode=b", "--frames=1", "--output", (scratch.path() / "same").string(),
+                                 "--check-board", imaged},
+                                imaged);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("points: 1 of 1 in place"), std::string::npos) << run.out;
+    run = runProgram({"--mode=b", "--frames=1", "--output", (scratch.path() / "moved").string(), "--check-board",
+                      told},
+                     imaged);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("at 2.0, 30.0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAILED"), std::string::npos) << run.out;
 }
 
 // The SDK drives the board with the driver of the board's own generation,

@@ -40,17 +40,18 @@ TEST(PhantomFileTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing)
         {"sound -5\n", "line 1"},
         {"point 0 0 1\n\n\nspeckle 1 200 3\n", "line 4"},
         {"point x 2 3\n", "line 1"},
-        {"vessel 0 0 0 0 100 5\n", "line 1"},              // no length
-        {"vessel 1 2 3 4 5\n", "line 1"},
-        {"vessel 1 2 3 4 5 6 7\n", "line 1"},
-        {"vessel 1 2 3 4 0 6\n", "line 1"},                // no radius
-        {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1: \"vessel\" takes 6 or 8 valid numbers, two different ends, a "
-                                          "radius above 0, a peak speed of 0 or more"}, // pulsing past standstill
+        // A vessel's line names the one rule it breaks.
+        {"vessel 0 0 0 0 100 5\n", "line 1: \"vessel\" takes two different ends: \"vessel"},
+        {"vessel 1 2 3 4 5\n",
+         "line 1: \"vessel\" takes 6 or 8 valid numbers: x1 z1 x2 z2 radius peak-speed [period pulsatility]"},
+        {"vessel 1 2 3 4 5 6 7\n", "line 1: \"vessel\" takes 6 or 8 valid numbers:"},
+        {"vessel 1 2 3 4 5 6 x\n", "line 1: \"vessel\" takes 6 or 8 valid numbers:"},
+        {"vessel 1 2 3 4 0 6\n", "line 1: \"vessel\" takes a radius above 0: \"vessel"},
+        {"vessel 1 2 3 4 5 6 100 1.5\n", "line 1: \"vessel\" takes a pulsatility of 0 to 1: \"vessel"},
         // Flowing the other way under the name of this way.
         {"vessel 0 50000 -10000 40000 3000 -600000 800 1.0\n",
-         "a peak speed of 0 or more (the blood flows from the first end towards the second: swap the ends for "
-         "flow the other way)"},
-        {"vessel 1 2 3 4 5 6 0 0.5\n", "line 1"},          // pulsing without a period
+         "line 1: \"vessel\" takes a peak speed of 0 or more (swap the ends for flow the other way): \"vessel"},
+        {"vessel 1 2 3 4 5 6 0 0.5\n", "line 1: \"vessel\" takes a period above 0: \"vessel"},
         {"sound 1540\nwall 5 1 30000 100 10 100\n", "line 2"}, // ends swapped
         {"wall 1 5 30000 100 10 -1\n", "line 1"},
         {"wall 1 5 30000 100 10\n", "line 1"},

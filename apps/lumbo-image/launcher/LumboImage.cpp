@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -50,6 +51,7 @@ struct Options {
     bool verbose = false;
     std::string settings = LUMBO_DEFAULTS_FOLDER;
     std::string output;
+    std::string checkBoard; // a board file the checks take in place of the imaged one
 };
 
 std::string modeList()
@@ -72,7 +74,7 @@ void usage(std::FILE* out)
     std::fprintf(out,
                  "Usage: lumbo-image [--probe CODE] [--mode NAME] [--frames N] [--depth MM]\n"
                  "                   [--output FOLDER] [--settings FOLDER] [--every] [--verbose]\n"
-                 "                   [--list]\n"
+                 "                   [--check-board FILE] [--list]\n"
                  "Starts the imaging SDK on the simulated board with the probe (1, the linear\n"
                  "probe), images in the mode named, or in every mode in turn, saves N pictures\n"
                  "(10) of each as PNG files into a folder per mode under FOLDER (a new temporary\n"
@@ -88,7 +90,12 @@ void usage(std::FILE* out)
                  "not saved are counted. Every M and PW picture holds a whole sweep.\n"
                  "--list shows the probes plugged and the modes. The SDK's errors are shown on\n"
                  "the error stream; --verbose shows every line of its log there.\n"
-                 "Every flag also takes its value as --flag=VALUE.\n"
+                 "Every flag also takes its value as --flag=VALUE, and once: a flag given twice\n"
+                 "is refused (--mode apart, which names one mode more each time).\n"
+                 "--check-board aims and checks the modes as if the board were the one FILE\n"
+                 "describes (a board or phantom file, read as KVZ_SIMULATED_BOARD's), while the\n"
+                 "board imaged stays the environment's: pictures that differ from what the\n"
+                 "checks are told, made wrong on purpose to see the checks fail them.\n"
                  "--settings names the configuration (config/, presets/, map/, firmware/); the\n"
                  "shipped one by default. It is copied first, never changed. Ctrl-C stops,\n"
                  "keeping the pictures already saved. Mode names may be given in any case.\n"
@@ -168,6 +175,7 @@ bool flagValue(int argc, char** argv, int& i, const std::string& word, std::stri
 // 0 to go on, else the exit status (-1: help shown, exit 0).
 int parse(int argc, char** argv, Options& options)
 {
+    std::map<std::string, std::string> seen; // each flag that takes one value, and its value
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help" || word == "-h") {
@@ -182,7 +190,7 @@ int parse(int argc, char** argv, Options& options)
         std::string text;
         const bool given = flagValue(argc, argv, i, word, flag, text);
         const bool takesValue = flag == "--probe" || flag == "--mode" || flag == "--frames" || flag == "--depth" ||
-                                flag == "--output" || flag == "--settings";
+                                flag == "--output" || flag == "--settings" || flag == "--check-board";
         if (flag == "--help" || flag == "--list" || flag == "--every" || flag == "--verbose") {
             std::fprintf(stderr, "lumbo-image: %s takes no value, not '%s'\n", flag.c_str(), text.c_str());
             return 2;
@@ -194,6 +202,12 @@ int parse(int argc, char** argv, Options& options)
             return 2;
         }
         const char* value = text.c_str();
+        // A second value would win in silence over the first.
+        if (flag != "--mode" && !seen.emplace(flag, text).second) {
+            std::fprintf(stderr, "lumbo-image: %s is given twice ('%s', then '%s'); it takes one value\n",
+                         flag.c_str(), seen[flag].c_str(), value);
+            return 2;
+        }
         if (flag == "--mode") {
             const ImagingMode* mode = lumbo_image::findMode(value);
             if (!mode) {
@@ -216,10 +230,11 @@ int parse(int argc, char** argv, Options& options)
             }
             continue;
         }
-        const bool ok = flag == "--settings" ? (options.settings = text, !text.empty())
-                        : flag == "--output" ? (options.output = text, !options.output.empty())
-                        : flag == "--probe"  ? number(value, options.probe, 0)
-                                             : number(value, options.frames, 1);
+        const bool ok = flag == "--settings"      ? (options.settings = text, !text.empty())
+                        : flag == "--check-board" ? (options.checkBoard = text, !text.empty())
+                        : flag == "--output"      ? (options.output = text, !options.output.empty())
+                        : flag == "--probe"       ? number(value, options.probe, 0)
+                                                  : number(value, options.frames, 1);
         if (!ok) {
             std::fprintf(stderr, "lumbo-image: bad value '%s' for %s\n", value, flag.c_str());
             return 2;
@@ -269,7 +284,7 @@ int noneBegun(const Options& options)
 }
 
 int image(const Options& options, const std::string& root, const std::filesystem::path& output,
-          const lumbo_image::SdkLog& log)
+          const lumbo_image::SdkLog& log, const std::optional<simulators::PciSimulatedPhantom>& checkBoard)
 {
     const auto begun = std::chrono::steady_clock::now();
     // Interrupted before the SDK started (while the program loaded, even),
@@ -295,9 +310,10 @@ int image(const Options& options, const std::string& root, const std::filesystem
     std::fflush(stdout);
     const lumbo_image::PictureLabel label{options.probe, lumboGetParam("b-depth"), {}};
     // The checks hold the pictures to the phantom of the board imaged: the
-    // one its file describes, else the built-in one.
-    std::optional<simulators::PciSimulatedPhantom> phantom;
-    if (const auto board = KvzDriverFactory::defaultBoard())
+    // one its file describes, else the built-in one; or to the one they are
+    // told instead.
+    std::optional<simulators::PciSimulatedPhantom> phantom = checkBoard;
+    if (const auto board = KvzDriverFactory::defaultBoard(); board && !phantom)
         phantom = board->phantom();
     const lumbo_image::RunTargets run{phantom ? &*phantom : nullptr, lumboGetParam("b-depth"), options.depth != 0};
     // A board of another speed of sound is drawn to another depth scale,
@@ -338,20 +354,23 @@ std::filesystem::path earlierPicture(const std::filesystem::path& folder)
     return {};
 }
 
-// The simulated board's file, when KVZ_SIMULATED_BOARD names one, read as
-// the SDK will read it: a file it would refuse is refused before anything
-// is made or started, its refusal the run's only line.
-bool boardFileReadable()
+// The phantom of a simulated board's file, read as the SDK reads the one
+// KVZ_SIMULATED_BOARD names: a file it would refuse is refused before
+// anything is made or started, its refusal the run's only line.
+std::optional<simulators::PciSimulatedPhantom> boardPhantom(const std::string& file)
 {
-    const char* file = std::getenv("KVZ_SIMULATED_BOARD");
-    if (!file || !*file)
-        return true;
     simulators::PciSimulatedBoardFile described{simulators::PciSimulatedBoardConfig{}};
     std::string error;
     if (described.load(file, error))
-        return true;
+        return described.phantom();
     std::fprintf(stderr, "lumbo-image: %s\n", error.c_str());
-    return false;
+    return std::nullopt;
+}
+
+bool boardFileReadable()
+{
+    const char* file = std::getenv("KVZ_SIMULATED_BOARD");
+    return !file || !*file || boardPhantom(file);
 }
 
 // The folder the images go into: the one asked for, else a new one under
@@ -412,6 +431,9 @@ int main(int argc, char** argv)
     lumbo_image::catchInterrupt();
     if (!boardFileReadable())
         return 1;
+    std::optional<simulators::PciSimulatedPhantom> checkBoard;
+    if (!options.checkBoard.empty() && !(checkBoard = boardPhantom(options.checkBoard)))
+        return 1;
     std::filesystem::path output;
     bool made = false;
     if (!options.list) {
@@ -431,7 +453,7 @@ int main(int argc, char** argv)
             folder.keepInside();
             const lumbo_image::SdkLog log(options.verbose, folder.settings().string(), options.settings);
             if (copySettings(options.settings, folder.settings()))
-                status = image(options, folder.settings().string(), output, log);
+                status = image(options, folder.settings().string(), output, log, checkBoard);
             lumboShutdown();
         }
     }
