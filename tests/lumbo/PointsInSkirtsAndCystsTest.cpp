@@ -68,7 +68,6 @@ protected:
         EXPECT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
         std::vector<lumbo_image::Check> checks;
         imageAndCheck(*lumbo_image::findMode("b"), {&phantom, depth, true}, checks);
-        EXPECT_EQ(checks.size(), lumbo_image::cystsInPicture(phantom, lumbo_image::ImagedField::current()) ? 2u : 1u);
         if (checks.empty())
             checks.emplace_back();
         return checks;
@@ -159,16 +158,17 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
     EXPECT_NE(heldToTheCyst.workings.find("no top: its brightest"), std::string::npos) << heldToTheCyst.workings;
 }
 
-// Cysts of 3 mm on the linear and convex probes, beside a point: each
-// drawn dark where the board puts it, at every speed of sound. The
-// same picture held to a board with a cyst moved 2 mm, or with one more
-// where the picture draws speckle, fails, naming it; a cyst too small to
-// have a middle a beam's width inside its wall is not read, and says so;
-// a board of cysts alone is checked, not passed over for want of points.
+// Cysts of 3 and 2 mm radius on the linear and convex probes, a point at
+// the smaller one's centre: each drawn dark where the board puts it (the
+// point's arc left out), at every speed of sound. The same picture held
+// to a board with a cyst moved 2 mm, or with one more where the picture
+// draws speckle, or without one it draws, fails, naming it; a cyst
+// narrower than the beam is not read, and says so; a board of cysts alone
+// is checked, not passed over for want of points.
 TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
 {
     const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
-    const std::string text = sound + "cyst 0 30000 3000\ncyst 6000 50000 3000\npoint -6000 50000 6000\n";
+    const std::string text = sound + "cyst 0 30000 3000\ncyst 6000 50000 2000\npoint 6000 50000 6000\n";
     for (const int probe : {1, 2}) {
         SCOPED_TRACE(probe);
         const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(text), probe, 60);
@@ -185,12 +185,19 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
         EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
         EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
+        // Taken away: the picture draws a cyst where the board lays speckle.
+        std::string taken = text;
+        taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
+        const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
+        EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
+        EXPECT_TRUE(std::regex_search(away.text, std::regex(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board lays speckle alone)")))
+            << away.text;
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);
     EXPECT_EQ(small[0].text.rfind("points: not checked: none of the board's 0 point targets", 0), 0u) << small[0].text;
     EXPECT_FALSE(small[1].applied) << small[1].text;
-    EXPECT_NE(small[1].text.find("its radius 1.00 mm leaves no middle"), std::string::npos) << small[1].text;
+    EXPECT_NE(small[1].text.find("its radius 1.00 mm is under the beam's width there ("), std::string::npos) << small[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

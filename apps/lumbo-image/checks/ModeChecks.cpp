@@ -10,9 +10,10 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
         return {notChecked(mode.name, "the imaged board's phantom is not known")};
     const simulators::PciSimulatedPhantom& phantom = *inputs.phantom;
     // B and compound B draw the board's cysts where they draw its points;
-    // a picture that holds none says nothing of them.
+    // a picture that holds none says nothing of them, unless it draws one
+    // the board lacks.
     const auto withCysts = [&](std::vector<Check> checks) {
-        if (cystsInPicture(phantom, ImagedField::current()))
+        if (cystsInPicture(phantom, ImagedField::current()) || drawsAHole(0, phantom))
             checks.push_back(checkCysts(0, phantom));
         return checks;
     };

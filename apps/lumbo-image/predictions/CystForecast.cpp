@@ -9,9 +9,9 @@ namespace lumbo_image {
 
 namespace {
 
-// How far a point's spot and the skirt of its beam's side lobes reach
-// into a cyst's middle beyond a beam's width (µm): a point in a cyst
-// lights it some 4 mm about it on the convex probe, 60 mm deep.
+// How far across the beam a point's arc reaches beyond a beam's width
+// (µm): the side lobes' skirt of a point in a cyst lights it some 4 mm
+// about it on the convex probe, 60 mm deep.
 constexpr double kPointReach = 3000;
 
 double segmentDistance(double x, double z, double x1, double z1, double x2, double z2)
@@ -24,10 +24,10 @@ double segmentDistance(double x, double z, double x1, double z1, double x2, doub
 } // namespace
 
 bool clearOfTargets(const simulators::PciSimulatedPhantom& phantom, double x, double z, double margin,
-                    const simulators::PciSimulatedPhantom::Cyst* skip)
+                    const simulators::PciSimulatedPhantom::Cyst* skip, bool points)
 {
     for (const auto& p : phantom.points())
-        if (std::hypot(x - p.x, z - p.z) <= margin)
+        if (points && std::hypot(x - p.x, z - p.z) <= margin)
             return false;
     for (const auto& c : phantom.cysts())
         if (!(skip && c.x == skip->x && c.z == skip->z && c.radius == skip->radius) &&
@@ -47,14 +47,14 @@ bool clearOfTargets(const simulators::PciSimulatedPhantom& phantom, double x, do
 
 bool CystForecast::inMiddle(const simulators::PciSimulatedPhantom& phantom, double x, double z) const
 {
-    if (std::hypot(x - cyst.x, z - cyst.z) > middle)
+    if (std::hypot(x - cyst.x, z - cyst.z) > middle || !clearOfTargets(phantom, x, z, beamWidth, &cyst, false))
         return false;
-    // Other targets reaching into it (a vessel across it) are left out a
-    // beam's width about them; the points in it as far as their skirt.
-    return clearOfTargets(phantom, x, z, beamWidth, &cyst) &&
-           std::none_of(phantom.points().begin(), phantom.points().end(), [&](const auto& p) {
-               return std::hypot(x - p.x, z - p.z) <= beamWidth + kPointReach;
-           });
+    const BeamPlace here = probe.place(x, z);
+    return std::none_of(phantom.points().begin(), phantom.points().end(), [&](const auto& p) {
+        const BeamPlace at = probe.place(p.x, p.z);
+        const double across = std::abs(here.line - at.line) * probe.lineSpacing(at.along);
+        return std::abs(here.along - at.along) <= kPointArcHalf && across <= beamWidth + kPointReach;
+    });
 }
 
 bool CystForecast::inRing(const simulators::PciSimulatedPhantom& phantom, double x, double z) const
@@ -78,6 +78,7 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
             continue;
         CystForecast forecast;
         forecast.cyst = cyst;
+        forecast.probe = field.probe;
         forecast.beamWidth = beam.at(field.probe.place(cyst.x, cyst.z).along);
         forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
         forecast.ringFrom = cyst.radius + forecast.beamWidth;
@@ -86,10 +87,10 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
             forecast.unread = "the board lays no speckle to tell it from";
         else if (!(forecast.beamWidth > 0))
             forecast.unread = "the beam's width there is not known";
-        else if (forecast.middle < kCystMiddleLeast)
-            forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide a beam's width (%.2f mm) "
-                                     "inside its wall",
-                                     cyst.radius / 1000, kCystMiddleLeast / 1000, forecast.beamWidth / 1000);
+        else if (cyst.radius < forecast.beamWidth || forecast.middle < kCystMiddleLeast)
+            forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm) or leaves no "
+                                     "middle %.2f mm wide: the speckle past its wall reaches its middle",
+                                     cyst.radius / 1000, forecast.beamWidth / 1000, kCystMiddleLeast / 1000);
         else if (!field.holds(cyst.x, cyst.z, forecast.middle))
             forecast.unread = "the picture's edge cuts its middle";
         forecast.readable = forecast.unread.empty();
