@@ -163,8 +163,8 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
 // point's arc left out), at every speed of sound. The same picture held
 // to a board with a cyst moved 2 mm, or with one more where the picture
 // draws speckle, or without one it draws, fails, naming it; a cyst
-// narrower than the beam is not read, and says so; a board of cysts alone
-// is checked, not passed over for want of points.
+// narrower than the beam is not checked, and says so; a board of cysts
+// alone is checked, not passed over for want of points.
 TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
 {
     const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
@@ -174,14 +174,13 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(text), probe, 60);
         ASSERT_EQ(checks.size(), 2u);
         EXPECT_TRUE(checks[1].passed && checks[1].applied) << checks[1].text << "\n" << checks[1].workings;
-        EXPECT_EQ(checks[1].text.rfind("cysts: 2 of 2 dark where the board puts them", 0), 0u) << checks[1].text;
+        EXPECT_EQ(checks[1].text, "cysts: 2 of 2 dark") << checks[1].workings;
 
         std::string moved = text;
         moved.replace(moved.find("cyst 0 30000"), 12, "cyst 2000 30000");
         const lumbo_image::Check aside = lumbo_image::checkCysts(0, phantomOf(moved));
         EXPECT_FALSE(aside.passed) << aside.text << "\n" << aside.workings;
-        EXPECT_NE(aside.text.find("1 of 2 dark where the board puts them (at 2.0, 30.0 its middle "), std::string::npos)
-            << aside.text;
+        EXPECT_NE(aside.text.find("cysts: 1 of 2 dark; at 2.0, 30.0 its middle "), std::string::npos) << aside.text;
         const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
         EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
         EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
@@ -190,14 +189,15 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
         const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
         EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
-        EXPECT_TRUE(std::regex_search(away.text, std::regex(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board lays speckle alone)")))
-            << away.text;
+        const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
+        EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);
     EXPECT_EQ(small[0].text.rfind("points: not checked: none of the board's 0 point targets", 0), 0u) << small[0].text;
     EXPECT_FALSE(small[1].applied) << small[1].text;
-    EXPECT_NE(small[1].text.find("its radius 1.00 mm is under the beam's width there ("), std::string::npos) << small[1].text;
+    EXPECT_NE(small[1].text.find("its radius 1.00 mm is under the beam's width there ("), std::string::npos)
+        << small[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

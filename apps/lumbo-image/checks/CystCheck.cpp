@@ -80,10 +80,6 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
         if (static_cast<int>(bands[i].size()) >= kBandLeast / 4)
             median[i] = share(bands[i], 50);
     const SpeckleForecast speckle(phantom, beam, field.probe);
-    // Each spot a beam's width and the ring's 2 mm clear of the targets
-    // and of the picture's edges; one darker than its depth's speckle held
-    // to the speckle about it, as a cyst is: by the edges, and under the
-    // face, the speckle about it is darker too.
     // The pixels between `from` and `to` µm of (x, z), through the
     // display's own map of its pixels (the same both ways).
     std::vector<int> greys;
@@ -102,6 +98,10 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
         }
         return greys;
     };
+    // Each spot a beam's width and the ring's 2 mm clear of the targets
+    // and of the picture's edges; one darker than its depth's speckle held
+    // to the speckle about it, as a cyst is: by the edges, and under the
+    // face, the speckle about it is darker too.
     for (double along = kSpotStep; along < field.depth; along += kSpotStep) {
         const std::size_t band = bandOf(along);
         const double width = beam.at(along);
@@ -223,30 +223,47 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
                                   "brightest quarter passes against the speckle's median; each at least %.0f dB "
                                   "under it:\n",
                                   kCystDarkerDb);
-    int read = 0, dark = 0, unread = 0;
+    int read = 0, dark = 0, unread = 0, atEdges = 0;
+    bool lost = false; // a middle drawn on no pixel
     const CystForecast* worst = nullptr;
     CystDrawn worstDrawn;
     std::string firstUnread;
     for (const CystForecast& forecast : forecasts) {
         const auto& cyst = forecast.cyst;
-        workings += format("  at %.1f, %.1f, %.2f mm, the beam %.2f mm wide: ", cyst.x / 1000, cyst.z / 1000,
-                           cyst.radius / 1000, forecast.beamWidth / 1000);
+        workings += format("  cyst at %.1f, %.1f, radius %.2f mm, the beam %.2f mm wide: ", cyst.x / 1000,
+                           cyst.z / 1000, cyst.radius / 1000, forecast.beamWidth / 1000);
         CystDrawn drawn;
         std::string why = forecast.unread;
         if (why.empty()) {
             drawn = drawnCyst(display, image, phantom, forecast);
+            // A middle the board leaves room for that the picture draws
+            // on no pixel: the picture is drawn elsewhere (collapsed).
+            int mx = 0, my = 0;
+            lumboGetMicronsPerPixel(display, &mx, &my);
+            const double room = mx > 0 && my > 0 ? forecast.middleArea(phantom) / (double(mx) * my) : 0;
+            if (drawn.middlePixels < kMiddleLeast && room >= 2 * kMiddleLeast) {
+                ++read;
+                workings += format("its middle, %.0f pixels' worth of the board, drawn on %d pixels\n", room,
+                                   drawn.middlePixels);
+                if (!worst || !lost) {
+                    worst = &forecast;
+                    worstDrawn = drawn;
+                }
+                lost = true;
+                continue;
+            }
             if (drawn.middlePixels < kMiddleLeast)
-                why = format("its middle holds %d pixels clear of the board's other targets, under %d", drawn.middlePixels,
-                             kMiddleLeast);
+                why = format("its middle holds %d pixels clear of the board's other targets, under %d",
+                             drawn.middlePixels, kMiddleLeast);
             else if (drawn.specklePixels < kSpeckleLeast)
                 why = format("the speckle about it holds %d pixels clear of the board's other targets, under %d",
                              drawn.specklePixels, kSpeckleLeast);
         }
         if (!why.empty()) {
-            ++unread;
+            ++(forecast.cutByEdge ? atEdges : unread);
             if (firstUnread.empty())
                 firstUnread = format("at %.1f, %.1f mm ", cyst.x / 1000, cyst.z / 1000) + why;
-            workings += "not read: " + why + "\n";
+            workings += "not checked: " + why + "\n";
             continue;
         }
         ++read;
@@ -255,7 +272,7 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
         workings += format("middle %d grey (%d pixels), speckle %d grey (%d pixels): %.1f dB under it%s\n",
                            drawn.middle, drawn.middlePixels, drawn.speckle, drawn.specklePixels, drawn.darker(),
                            isDark ? "" : ", too bright for an empty cyst");
-        if (!worst || drawn.darker() < worstDrawn.darker()) {
+        if (!lost && (!worst || drawn.darker() < worstDrawn.darker())) {
             worst = &forecast;
             worstDrawn = drawn;
         }
@@ -264,18 +281,25 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
     if (!worst && !hole)
         return {true, "cysts: not checked: " + firstUnread, false, workings};
     if (!worst)
-        return {false, format("cysts: none read (%s)", firstUnread.c_str()) + holeSaid, true, workings};
+        return {false, format("cysts: none checked (%s)", firstUnread.c_str()) + holeSaid, true, workings};
     const bool passed = dark == read && !hole;
-    std::string text = format("cysts: %d of %d dark where the board puts them (", dark, read);
-    text += dark == read ? format("the least %.1f dB under the speckle about it", worstDrawn.darker())
-                   : format("at %.1f, %.1f its middle %.1f dB under the speckle about it", worst->cyst.x / 1000,
-                            worst->cyst.z / 1000, worstDrawn.darker());
-    text += format(", at least %.0f)", kCystDarkerDb);
-    if (dark < read && worstDrawn.speckle * kDbPerGrey < kCystDarkerDb)
-        text += "; the speckle about it drawn black";
-    text += holeSaid;
+    // A right picture's line stays short (the B line holds the points'
+    // too): how many were read dark and how many not checked; what differs
+    // said in full where one fails, the darkness of each in the workings.
+    std::string text = format("cysts: %d of %d dark", dark, read);
+    if (atEdges)
+        text += format(", %d at the edges", atEdges);
     if (unread)
-        text += format("; %d not read (%s)", unread, firstUnread.c_str());
+        text += format(", %d not checked", unread);
+    if (lost)
+        text += format("; at %.1f, %.1f the picture draws no pixel of its middle", worst->cyst.x / 1000,
+                       worst->cyst.z / 1000);
+    else if (dark < read)
+        text += format("; at %.1f, %.1f its middle %.1f dB under the speckle about it, at least %.0f",
+                       worst->cyst.x / 1000, worst->cyst.z / 1000, worstDrawn.darker(), kCystDarkerDb);
+    if (!lost && dark < read && worstDrawn.speckle * kDbPerGrey < kCystDarkerDb)
+        text += ", the speckle about it drawn black";
+    text += holeSaid;
     const SoundScale sound = SoundScale::of(phantom);
     if (!passed && sound.differs())
         text += "; " + sound.drawn() + format(" (board %.0f m/s)", sound.board);

@@ -1,4 +1,4 @@
-// The board's cysts as B and compound B draw them: each dark where the
+// The board's cysts as B draws them: each dark where the
 // board puts it, by as much as its being empty makes it (CystForecast).
 #pragma once
 

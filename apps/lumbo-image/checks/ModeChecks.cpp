@@ -9,17 +9,13 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     if (!inputs.phantom)
         return {notChecked(mode.name, "the imaged board's phantom is not known")};
     const simulators::PciSimulatedPhantom& phantom = *inputs.phantom;
-    // B and compound B draw the board's cysts where they draw its points;
-    // a picture that holds none says nothing of them, unless it draws one
-    // the board lacks.
-    const auto withCysts = [&](std::vector<Check> checks) {
-        if (cystsInPicture(phantom, ImagedField::current()) || drawsAHole(0, phantom))
-            checks.push_back(checkCysts(0, phantom));
-        return checks;
-    };
     switch (mode.number) {
     case 0:
-        return withCysts({checkPoints(0, phantom)});
+        // B draws the board's cysts too; a picture that holds none says
+        // nothing of them, unless it draws one the board lacks.
+        if (cystsInPicture(phantom, ImagedField::current()) || drawsAHole(0, phantom))
+            return {checkPoints(0, phantom), checkCysts(0, phantom)};
+        return {checkPoints(0, phantom)};
     case 1:
         return {checkWallOf(phantom, inputs.wall)};
     case 2:
@@ -27,7 +23,7 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     case 3:
         return {checkSpectrum(1, phantom)};
     case 8:
-        return withCysts({checkSpeckle(0, inputs.bContrast, phantom), checkPointsAgainstB(0, inputs.bPoints, phantom)});
+        return {checkSpeckle(0, inputs.bContrast, phantom), checkPointsAgainstB(0, inputs.bPoints, phantom)};
     default:
         return {};
     }

@@ -63,6 +63,16 @@ bool CystForecast::inRing(const simulators::PciSimulatedPhantom& phantom, double
     return from >= ringFrom && from <= ringTo && clearOfTargets(phantom, x, z, kCystClearOfTargets, &cyst);
 }
 
+double CystForecast::middleArea(const simulators::PciSimulatedPhantom& phantom) const
+{
+    constexpr double kStep = 50; // µm
+    int inside = 0;
+    for (double dz = -middle; dz <= middle; dz += kStep)
+        for (double dx = -middle; dx <= middle; dx += kStep)
+            inside += inMiddle(phantom, cyst.x + dx, cyst.z + dz);
+    return inside * kStep * kStep;
+}
+
 bool cystsInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
     return std::any_of(phantom.cysts().begin(), phantom.cysts().end(),
@@ -79,7 +89,12 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         CystForecast forecast;
         forecast.cyst = cyst;
         forecast.probe = field.probe;
-        forecast.beamWidth = beam.at(field.probe.place(cyst.x, cyst.z).along);
+        // By the array's ends the end cuts the apertures of the lines
+        // through it, and their beam is as much wider.
+        const BeamPlace at = field.probe.place(cyst.x, cyst.z);
+        const double fromEnd =
+            (std::min(at.line, field.probe.elements() - 1 - at.line) + 0.5) * field.probe.pitch();
+        forecast.beamWidth = beam.at(at.along) / (1 - beam.cutShare(at.along, fromEnd));
         forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
         forecast.ringFrom = cyst.radius + forecast.beamWidth;
         forecast.ringTo = forecast.ringFrom + std::max(kCystRingLeast, cyst.radius);
@@ -91,8 +106,10 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
             forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm) or leaves no "
                                      "middle %.2f mm wide: the speckle past its wall reaches its middle",
                                      cyst.radius / 1000, forecast.beamWidth / 1000, kCystMiddleLeast / 1000);
-        else if (!field.holds(cyst.x, cyst.z, forecast.middle))
+        else if (!field.holds(cyst.x, cyst.z, forecast.middle)) {
+            forecast.cutByEdge = true;
             forecast.unread = "the picture's edge cuts its middle";
+        }
         forecast.readable = forecast.unread.empty();
         forecasts.push_back(forecast);
     }

@@ -55,12 +55,16 @@ struct CystForecast {
     // not.
     bool readable = false;
     std::string unread;
+    bool cutByEdge = false; // not read as the picture's edge cuts its middle
     // Whether a position of the board (µm) lies in its middle (clear of
     // the board's other targets by a beam's width, and of the arc its
     // points light), or in the ring of speckle about it (clear of the
     // board's other targets).
     bool inMiddle(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
     bool inRing(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
+    // How much of the board its middle holds so (µm²): a right picture
+    // draws it on as many pixels as that area covers.
+    double middleArea(const simulators::PciSimulatedPhantom& phantom) const;
 };
 
 // Whether the picture holds the centre of any of the board's cysts.
