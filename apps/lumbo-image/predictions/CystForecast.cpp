@@ -102,10 +102,12 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
             forecast.unread = "the board lays no speckle to tell it from";
         else if (!(forecast.beamWidth > 0))
             forecast.unread = "the beam's width there is not known";
-        else if (cyst.radius < forecast.beamWidth || forecast.middle < kCystMiddleLeast)
-            forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm) or leaves no "
-                                     "middle %.2f mm wide: the speckle past its wall reaches its middle",
-                                     cyst.radius / 1000, forecast.beamWidth / 1000, kCystMiddleLeast / 1000);
+        else if (cyst.radius < forecast.beamWidth)
+            forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm)",
+                                     cyst.radius / 1000, forecast.beamWidth / 1000);
+        else if (forecast.middle < kCystMiddleLeast)
+            forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide", cyst.radius / 1000,
+                                     kCystMiddleLeast / 1000);
         else if (!field.holds(cyst.x, cyst.z, forecast.middle)) {
             forecast.cutByEdge = true;
             forecast.unread = "the picture's edge cuts its middle";
