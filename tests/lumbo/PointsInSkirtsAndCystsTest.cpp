@@ -6,6 +6,7 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 #include "TestData.h"
+#include "lumbo-image/checks/CystCheck.h"
 #include "lumbo-image/checks/PointCheck.h"
 #include "lumbo-image/session/Modes.h"
 #include "lumbo-image/session/SdkStart.h"
@@ -52,8 +53,13 @@ protected:
     }
     void TearDown() override { lumboShutdown(); }
 
-    // Images `phantom` in B under `probe` down to `depth` mm.
+    // Images `phantom` in B under `probe` down to `depth` mm: its points'
+    // check, and its cysts' where it has any.
     lumbo_image::Check imageB(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
+    {
+        return imageBChecks(phantom, probe, depth).front();
+    }
+    std::vector<lumbo_image::Check> imageBChecks(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
     {
         defaults.board->setPhantom(phantom);
         EXPECT_EQ(lumboActivateProbeConnector(probe - 1), 1);
@@ -62,8 +68,9 @@ protected:
         EXPECT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
         std::vector<lumbo_image::Check> checks;
         imageAndCheck(*lumbo_image::findMode("b"), {&phantom, depth, true}, checks);
-        EXPECT_EQ(checks.size(), 1u);
-        return checks.empty() ? lumbo_image::Check{} : checks[0];
+        if (checks.empty())
+            checks.emplace_back();
+        return checks;
     }
 
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
@@ -149,6 +156,48 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
     const lumbo_image::Check heldToTheCyst = lumbo_image::checkPoints(0, cyst);
     EXPECT_FALSE(heldToTheCyst.passed) << heldToTheCyst.text << "\n" << heldToTheCyst.workings;
     EXPECT_NE(heldToTheCyst.workings.find("no top: its brightest"), std::string::npos) << heldToTheCyst.workings;
+}
+
+// Cysts of 3 and 2 mm radius on the linear and convex probes, a point at
+// the smaller one's centre: each drawn dark where the board puts it (the
+// point's arc left out), at every speed of sound. The same picture held
+// to a board with a cyst moved 2 mm, or with one more where the picture
+// draws speckle, or without one it draws, fails, naming it; a cyst
+// narrower than the beam is not checked, and says so; a board of cysts
+// alone is checked, not passed over for want of points.
+TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
+{
+    const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
+    const std::string text = sound + "cyst 0 30000 3000\ncyst 6000 50000 2000\npoint 6000 50000 6000\n";
+    for (const int probe : {1, 2}) {
+        SCOPED_TRACE(probe);
+        const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(text), probe, 60);
+        ASSERT_EQ(checks.size(), 2u);
+        EXPECT_TRUE(checks[1].passed && checks[1].applied) << checks[1].text << "\n" << checks[1].workings;
+        EXPECT_EQ(checks[1].text, "cysts: 2 of 2 dark") << checks[1].workings;
+
+        std::string moved = text;
+        moved.replace(moved.find("cyst 0 30000"), 12, "cyst 2000 30000");
+        const lumbo_image::Check aside = lumbo_image::checkCysts(0, phantomOf(moved));
+        EXPECT_FALSE(aside.passed) << aside.text << "\n" << aside.workings;
+        EXPECT_NE(aside.text.find("cysts: 1 of 2 dark; at 2.0, 30.0 its middle "), std::string::npos) << aside.text;
+        const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
+        EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
+        EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
+        // Taken away: the picture draws a cyst where the board lays speckle.
+        std::string taken = text;
+        taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
+        const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
+        EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
+        const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
+        EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
+    }
+    const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
+    ASSERT_EQ(small.size(), 2u);
+    EXPECT_EQ(small[0].text.rfind("points: not checked: none of the board's 0 point targets", 0), 0u) << small[0].text;
+    EXPECT_FALSE(small[1].applied) << small[1].text;
+    EXPECT_NE(small[1].text.find("its radius 1.00 mm is under the beam's width there ("), std::string::npos)
+        << small[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

@@ -1,5 +1,7 @@
 #include "lumbo-image/checks/ModeChecks.h"
 
+#include "lumbo-image/checks/CystCheck.h"
+
 namespace lumbo_image {
 
 std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
@@ -9,6 +11,10 @@ std::vector<Check> checkMode(const ImagingMode& mode, const CheckInputs& inputs)
     const simulators::PciSimulatedPhantom& phantom = *inputs.phantom;
     switch (mode.number) {
     case 0:
+        // B draws the board's cysts too; a picture that holds none says
+        // nothing of them, unless it draws one the board lacks.
+        if (cystsInPicture(phantom, ImagedField::current()) || drawsAHole(0, phantom))
+            return {checkPoints(0, phantom), checkCysts(0, phantom)};
         return {checkPoints(0, phantom)};
     case 1:
         return {checkWallOf(phantom, inputs.wall)};

@@ -93,6 +93,34 @@ std::string cystWorkings(const simulators::PciSimulatedPhantom& phantom, const P
     return {};
 }
 
+// Whether a point lies in a cyst of the board whose wall lies within a
+// beam's width of it (cystInterior keeps none of it): the speckle past the
+// wall reaches its spot.
+bool inSmallCyst(int display, const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                 double width)
+{
+    const bool inCyst = std::any_of(phantom.cysts().begin(), phantom.cysts().end(), [&](const auto& cyst) {
+        return std::hypot(point.x - cyst.x, point.z - cyst.z) < cyst.radius;
+    });
+    return inCyst && !cystInterior(display, phantom, point, width);
+}
+
+// The points whose top stands too little over the speckle about them to
+// be told from a grain, said alike in B and compound.
+std::string tooFaintText(int count)
+{
+    return count ? format("; %d too faint to place (under %.0f dB over the speckle)", count, kPlaceShowsDb)
+                 : std::string();
+}
+
+// The points in such a cyst whose top does not stand clear of the speckle
+// past its wall, said alike in B and compound.
+std::string smallCystText(int count)
+{
+    return count ? format("; %d in a cyst whose wall lies within a beam's width: not told from it", count)
+                 : std::string();
+}
+
 // The board's points that the check leaves out, said where there are any.
 std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -361,10 +389,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
                            broadestFound / 1000, where.c_str(), most / 1000, kWidthAllowance, broadestAllowed / 1000);
     }
     text += edgePoints(phantom, field);
-    if (unplaced)
-        text += format("; %d too faint to place", unplaced);
-    if (smallCyst)
-        text += format("; %d in a cyst whose wall lies within a beam's width: not told from it", smallCyst);
+    text += tooFaintText(unplaced);
+    text += smallCystText(smallCyst);
     text += onBrighterText(onSkirt);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
@@ -446,7 +472,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
-    int unplaced = 0, onSkirt = 0;
+    int unplaced = 0, onSkirt = 0, smallCyst = 0;
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -461,7 +487,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
             continue;
         }
         if (!held.placed) {
-            ++unplaced;
+            ++(inSmallCyst(display, phantom, point, width) ? smallCyst : unplaced);
             continue;
         }
         fainter = std::max(fainter, held.fainter);
@@ -479,9 +505,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         }
     }
     const std::string faint =
-        (unplaced ? format("; %d too faint to place (under %.0f dB over the speckle)", unplaced, kPlaceShowsDb)
-                  : std::string()) +
-        onBrighterText(onSkirt);
+        tooFaintText(unplaced) + smallCystText(smallCyst) + onBrighterText(onSkirt);
     // The dimmest against what it may be, where one is too faint.
     const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
@@ -504,7 +528,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     };
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu within %.2f mm of B's%s, %s, %.2f mm off the board's%s%s%s",
-                   points.size() - unplaced - onSkirt, fromB.off / 1000, where(worstB > 1, fromB).c_str(),
+                   points.size() - unplaced - onSkirt - smallCyst, fromB.off / 1000, where(worstB > 1, fromB).c_str(),
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
                    edgePoints(phantom, field).c_str()),
             true,

@@ -4,6 +4,7 @@
 // files and checks what they show against the phantom's known targets and
 // motion.
 #include "lumbo-image/checks/ModeChecks.h"
+#include "lumbo-image/checks/CystCheck.h"
 #include "lumbo-image/checks/PointCheck.h"
 #include "lumbo-image/session/ModeRun.h"
 #include "lumbo-image/session/Modes.h"
@@ -138,10 +139,16 @@ void usage(std::FILE* out)
                  "the speckle about it may add to its top in B and take from it in compound\n"
                  "(the speckle's brightest hundredth against B's top, in amplitude), and its\n"
                  "speckle, where all its frames overlap, evener than B's; a point too faint\n"
-                 "for B to place is not held.\n",
+                 "for B to place is not held.\n"
+                 "Cysts (B): each cyst of a radius of the beam's width or more\n"
+                 "is drawn where the board puts it, its middle (half a beam's width inside\n"
+                 "its wall, clear of the arc a point in it lights) darker than the median\n"
+                 "of the speckle about it by %.0f dB in each quarter's brightest quarter;\n"
+                 "a smaller cyst is not checked. A spot drawn %.0f dB under the speckle about\n"
+                 "it where the board lays its scatterers densely is a cyst the board lacks.\n",
                  kLeastDepth, kMostDepth, lumbo_image::kPlaceShowsDb, lumbo_image::kWidthShowsDb,
                  lumbo_image::kBrighterNeighbourDb, lumbo_image::kStandsClearDb, lumbo_image::kSkirtDb,
-                 lumbo_image::kClippedGreys);
+                 lumbo_image::kClippedGreys, lumbo_image::kCystDarkerDb, lumbo_image::kPlainSpotDarkerDb);
     printModes(out);
 }
 

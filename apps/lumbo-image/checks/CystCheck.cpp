@@ -1,0 +1,309 @@
+#include "lumbo-image/checks/CystCheck.h"
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/PointSpots.h"
+#include "lumbo-image/phantom/DisplayGeometry.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/SpeckleForecast.h"
+#include "lumbo/lumbo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbo_image {
+
+namespace {
+
+// Of the pixels read of a middle and of a ring, the fewest that tell them.
+constexpr int kMiddleLeast = 4;
+constexpr int kSpeckleLeast = 30;
+// How far inside the picture's field its pixels are read (µm).
+constexpr double kFieldMargin = 500;
+
+int share(std::vector<int>& greys, int percent)
+{
+    if (greys.empty())
+        return -1;
+    const auto at = greys.begin() + static_cast<std::ptrdiff_t>((greys.size() - 1) * percent / 100);
+    std::nth_element(greys.begin(), at, greys.end());
+    return *at;
+}
+
+// The depths of the plain speckle's median are taken in bands this deep
+// (µm), and the spots searched for this far apart (µm).
+constexpr double kBandDepth = 2000;
+constexpr double kSpotStep = 500;
+// The fewest pixels of plain speckle a band's median is taken of.
+constexpr int kBandLeast = 200;
+
+// Whether the board lays its scatterers about (x, z) as densely as its
+// speckle does on the average, over a disc of `radius` µm: at the centre
+// and eight places about it, at most two with under a tenth of the
+// average's power (a quarter of the disc may fall in a gap of its own).
+bool denselyLaid(const SpeckleForecast& speckle, const ProbeGeometry& probe, double x, double z, double radius)
+{
+    const BeamPlace at = probe.place(x, z);
+    int sparse = 0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const double u = i * radius / 2, v = j * radius / 2;
+            sparse += speckle.power(x + u * at.dirZ + v * at.dirX, z - u * at.dirX + v * at.dirZ) < 0.1;
+        }
+    return sparse <= 2;
+}
+
+} // namespace
+
+DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom)
+{
+    DarkSpot darkest;
+    const ImagedField field = ImagedField::current();
+    const BeamWidth beam = BeamWidth::current();
+    const PixelMap map = pixelMap(display);
+    int mx = 0, my = 0;
+    if (!field.valid() || !beam.valid() || !map.valid || !lumboGetMicronsPerPixel(display, &mx, &my) || mx <= 0 ||
+        my <= 0 || phantom.speckleDensity() <= 0 || image.pixels.empty())
+        return darkest;
+    // The plain speckle's median, band by band down the lines.
+    const auto bandOf = [&](double along) { return static_cast<std::size_t>(std::max(along, 0.0) / kBandDepth); };
+    std::vector<std::vector<int>> bands(bandOf(field.depth) + 1);
+    // Every other pixel each way tells a band's median as well.
+    for (int v = 0; v < image.height; v += 2)
+        for (int u = 0; u < image.width; u += 2) {
+            const double x = map.lateral(u), z = map.depth(v);
+            if (field.holds(x, z, kFieldMargin) && clearOfTargets(phantom, x, z, kCystClearOfTargets))
+                bands[bandOf(field.probe.place(x, z).along)].push_back(image.at(u, v));
+        }
+    std::vector<int> median(bands.size(), -1);
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (static_cast<int>(bands[i].size()) >= kBandLeast / 4)
+            median[i] = share(bands[i], 50);
+    const SpeckleForecast speckle(phantom, beam, field.probe);
+    // The pixels between `from` and `to` µm of (x, z), through the
+    // display's own map of its pixels (the same both ways).
+    std::vector<int> greys;
+    const auto greysWithin = [&](double x, double z, double from, double to) -> std::vector<int>& {
+        greys.clear();
+        const int cx = static_cast<int>(std::lround((x - map.x0) / map.dxPerPixel));
+        const int cy = static_cast<int>(std::lround((z - map.z0) / map.dzPerPixel));
+        const int rx = static_cast<int>(std::ceil(to / mx)), ry = static_cast<int>(std::ceil(to / my));
+        for (int v = std::max(cy - ry, 0); v <= std::min(cy + ry, image.height - 1); ++v) {
+            const double dz = map.depth(v) - z;
+            for (int u = std::max(cx - rx, 0); u <= std::min(cx + rx, image.width - 1); ++u) {
+                const double dx = map.lateral(u) - x, apart = dx * dx + dz * dz;
+                if (apart >= from * from && apart <= to * to)
+                    greys.push_back(image.at(u, v));
+            }
+        }
+        return greys;
+    };
+    // Each spot a beam's width and the ring's 2 mm clear of the targets
+    // and of the picture's edges; one darker than its depth's speckle held
+    // to the speckle about it, as a cyst is: by the edges, and under the
+    // face, the speckle about it is darker too.
+    for (double along = kSpotStep; along < field.depth; along += kSpotStep) {
+        const std::size_t band = bandOf(along);
+        const double width = beam.at(along);
+        if (median[band] < 0 || !(width > 0))
+            continue;
+        const double radius = std::max(width / 2, kCystMiddleLeast);
+        const double ringFrom = radius + width, ringTo = ringFrom + kCystRingLeast;
+        const double step = kSpotStep / field.probe.lineSpacing(along);
+        for (double line = field.firstLine; line <= field.lastLine; line += step) {
+            double x = 0, z = 0;
+            field.probe.position(line, along, x, z);
+            if (!field.holds(x, z, ringTo + kFieldMargin) || !clearOfTargets(phantom, x, z, ringTo))
+                continue;
+            std::vector<int>& disc = greysWithin(x, z, 0, radius);
+            if (static_cast<int>(disc.size()) < kMiddleLeast)
+                continue;
+            // Only a spot past the bound against its depth's speckle is
+            // held to the board's scatterers and to the speckle about it.
+            const int middle = share(disc, kCystMiddlePercent);
+            if ((median[band] - middle) * kDbPerGrey < kPlainSpotDarkerDb ||
+                (darkest.found && (median[band] - middle) * kDbPerGrey <= darkest.darker) ||
+                !denselyLaid(speckle, field.probe, x, z, radius))
+                continue;
+            std::vector<int>& ring = greysWithin(x, z, ringFrom, ringTo);
+            if (static_cast<int>(ring.size()) < kSpeckleLeast)
+                continue;
+            const double darker = (share(ring, 50) - middle) * kDbPerGrey;
+            if (darker >= kPlainSpotDarkerDb && (!darkest.found || darker > darkest.darker))
+                darkest = {true, x, z, darker};
+        }
+    }
+    return darkest;
+}
+
+bool drawsAHole(int display, const simulators::PciSimulatedPhantom& phantom)
+{
+    return darkestSpot(display, grabGrey(display), phantom).found;
+}
+
+double CystDrawn::darker() const
+{
+    return (speckle - middle) * kDbPerGrey;
+}
+
+CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom,
+                    const CystForecast& forecast)
+{
+    CystDrawn drawn;
+    const ImagedField field = ImagedField::current();
+    const PixelMap map = pixelMap(display);
+    int mx = 0, my = 0;
+    if (!field.valid() || !map.valid || !lumboGetMicronsPerPixel(display, &mx, &my) || mx <= 0 || my <= 0)
+        return drawn;
+    // Where the board puts it: a picture drawn to another depth scale (the
+    // presets' speed of sound not the board's) draws it elsewhere.
+    const PixelSpot centre = pixelOf(display, forecast.cyst.x, forecast.cyst.z);
+    if (!centre.valid)
+        return drawn;
+    const double reach = forecast.ringTo + kFieldMargin;
+    const int rx = static_cast<int>(std::ceil(reach / mx)), ry = static_cast<int>(std::ceil(reach / my));
+    const int cx = static_cast<int>(std::lround(centre.x)), cy = static_cast<int>(std::lround(centre.y));
+    // The middle by quarters about the centre, above, below and either
+    // side: a cyst drawn aside lights the quarter towards where it is not.
+    std::vector<int> quarters[4], ring;
+    for (int v = cy - ry; v <= cy + ry; ++v)
+        for (int u = cx - rx; u <= cx + rx; ++u) {
+            if (!image.contains(u, v))
+                continue;
+            const double x = map.lateral(u), z = map.depth(v);
+            if (!field.holds(x, z, kFieldMargin))
+                continue;
+            if (forecast.inMiddle(phantom, x, z)) {
+                const double dx = x - forecast.cyst.x, dz = z - forecast.cyst.z;
+                quarters[std::abs(dx) > std::abs(dz) ? (dx > 0 ? 0 : 1) : (dz > 0 ? 2 : 3)].push_back(image.at(u, v));
+            } else if (forecast.inRing(phantom, x, z)) {
+                ring.push_back(image.at(u, v));
+            }
+        }
+    std::vector<int> middle;
+    for (auto& quarter : quarters) {
+        middle.insert(middle.end(), quarter.begin(), quarter.end());
+        if (static_cast<int>(quarter.size()) >= kMiddleLeast)
+            drawn.middle = std::max(drawn.middle, share(quarter, kCystMiddlePercent));
+    }
+    drawn.middlePixels = static_cast<int>(middle.size());
+    drawn.specklePixels = static_cast<int>(ring.size());
+    // A middle too small for its quarters to tell is held whole.
+    if (drawn.middle < 0)
+        drawn.middle = share(middle, kCystMiddlePercent);
+    drawn.speckle = share(ring, 50);
+    return drawn;
+}
+
+Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
+{
+    const ImagedField field = ImagedField::current();
+    const std::vector<CystForecast> forecasts = forecastCysts(phantom, field, BeamWidth::current());
+    const GreyImage image = grabGrey(display);
+    const DarkSpot spot = darkestSpot(display, image, phantom);
+    const bool hole = spot.found;
+    const std::string spotSaid =
+        hole ? format("the darkest spot where the board lays its speckle densely, at %.1f, %.1f, %.1f dB under the "
+                      "speckle about it (at most %.0f)\n",
+                      spot.x / 1000, spot.z / 1000, spot.darker, kPlainSpotDarkerDb)
+             : format("no spot where the board lays its speckle densely drawn %.0f dB under the speckle about it\n",
+                      kPlainSpotDarkerDb);
+    const std::string holeSaid =
+        hole ? format("; a cyst's middle drawn at %.1f, %.1f where the board lays speckle alone (%.1f dB under it)",
+                      spot.x / 1000, spot.z / 1000, spot.darker)
+             : std::string();
+    if (forecasts.empty()) {
+        if (hole)
+            return {false, "cysts: the board puts none in the picture" + holeSaid, true, spotSaid};
+        return notChecked("cysts", format("none of the board's %zu cysts lies in the %.0f mm picture",
+                                          phantom.cysts().size(), field.depth / 1000));
+    }
+    std::string workings = format("cysts, each where the board puts it (x, z, radius mm), its middle (half a "
+                                  "beam's width inside its wall) and the speckle about it, the grey its middle's "
+                                  "brightest quarter passes against the speckle's median; each at least %.0f dB "
+                                  "under it:\n",
+                                  kCystDarkerDb);
+    int read = 0, dark = 0, unread = 0, atEdges = 0;
+    bool lost = false; // a middle drawn on no pixel
+    const CystForecast* worst = nullptr;
+    CystDrawn worstDrawn;
+    std::string firstUnread;
+    for (const CystForecast& forecast : forecasts) {
+        const auto& cyst = forecast.cyst;
+        workings += format("  cyst at %.1f, %.1f, radius %.2f mm, the beam %.2f mm wide: ", cyst.x / 1000,
+                           cyst.z / 1000, cyst.radius / 1000, forecast.beamWidth / 1000);
+        CystDrawn drawn;
+        std::string why = forecast.unread;
+        if (why.empty()) {
+            drawn = drawnCyst(display, image, phantom, forecast);
+            // A middle the board leaves room for that the picture draws
+            // on no pixel: the picture is drawn elsewhere (collapsed).
+            int mx = 0, my = 0;
+            lumboGetMicronsPerPixel(display, &mx, &my);
+            const double room = mx > 0 && my > 0 ? forecast.middleArea(phantom) / (double(mx) * my) : 0;
+            if (drawn.middlePixels < kMiddleLeast && room >= 2 * kMiddleLeast) {
+                ++read;
+                workings += format("its middle, %.0f pixels' worth of the board, drawn on %d pixels\n", room,
+                                   drawn.middlePixels);
+                if (!worst || !lost) {
+                    worst = &forecast;
+                    worstDrawn = drawn;
+                }
+                lost = true;
+                continue;
+            }
+            if (drawn.middlePixels < kMiddleLeast)
+                why = format("its middle holds %d pixels clear of the board's other targets, under %d",
+                             drawn.middlePixels, kMiddleLeast);
+            else if (drawn.specklePixels < kSpeckleLeast)
+                why = format("the speckle about it holds %d pixels clear of the board's other targets, under %d",
+                             drawn.specklePixels, kSpeckleLeast);
+        }
+        if (!why.empty()) {
+            ++(forecast.cutByEdge ? atEdges : unread);
+            if (firstUnread.empty())
+                firstUnread = format("at %.1f, %.1f mm ", cyst.x / 1000, cyst.z / 1000) + why;
+            workings += "not checked: " + why + "\n";
+            continue;
+        }
+        ++read;
+        const bool isDark = drawn.darker() >= kCystDarkerDb;
+        dark += isDark;
+        workings += format("middle %d grey (%d pixels), speckle %d grey (%d pixels): %.1f dB under it%s\n",
+                           drawn.middle, drawn.middlePixels, drawn.speckle, drawn.specklePixels, drawn.darker(),
+                           isDark ? "" : ", too bright for an empty cyst");
+        if (!lost && (!worst || drawn.darker() < worstDrawn.darker())) {
+            worst = &forecast;
+            worstDrawn = drawn;
+        }
+    }
+    workings += spotSaid;
+    if (!worst && !hole)
+        return {true, "cysts: not checked: " + firstUnread, false, workings};
+    if (!worst)
+        return {false, format("cysts: none checked (%s)", firstUnread.c_str()) + holeSaid, true, workings};
+    const bool passed = dark == read && !hole;
+    // A right picture's line stays short (the B line holds the points'
+    // too): how many were read dark and how many not checked; what differs
+    // said in full where one fails, the darkness of each in the workings.
+    std::string text = format("cysts: %d of %d dark", dark, read);
+    if (atEdges)
+        text += format(", %d at the edges", atEdges);
+    if (unread)
+        text += format(", %d not checked", unread);
+    if (lost)
+        text += format("; at %.1f, %.1f the picture draws no pixel of its middle", worst->cyst.x / 1000,
+                       worst->cyst.z / 1000);
+    else if (dark < read)
+        text += format("; at %.1f, %.1f its middle %.1f dB under the speckle about it, at least %.0f",
+                       worst->cyst.x / 1000, worst->cyst.z / 1000, worstDrawn.darker(), kCystDarkerDb);
+    if (!lost && dark < read && worstDrawn.speckle * kDbPerGrey < kCystDarkerDb)
+        text += ", the speckle about it drawn black";
+    text += holeSaid;
+    const SoundScale sound = SoundScale::of(phantom);
+    if (!passed && sound.differs())
+        text += "; " + sound.drawn() + format(" (board %.0f m/s)", sound.board);
+    return {passed, text, true, workings};
+}
+
+} // namespace lumbo_image

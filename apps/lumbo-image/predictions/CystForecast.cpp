@@ -1,0 +1,121 @@
+#include "lumbo-image/predictions/CystForecast.h"
+
+#include "lumbo-image/checks/Check.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumbo_image {
+
+namespace {
+
+// How far across the beam a point's arc reaches beyond a beam's width
+// (µm): the side lobes' skirt of a point in a cyst lights it some 4 mm
+// about it on the convex probe, 60 mm deep.
+constexpr double kPointReach = 3000;
+
+double segmentDistance(double x, double z, double x1, double z1, double x2, double z2)
+{
+    const double dx = x2 - x1, dz = z2 - z1, length = dx * dx + dz * dz;
+    const double t = length > 0 ? std::clamp(((x - x1) * dx + (z - z1) * dz) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(x - x1 - t * dx, z - z1 - t * dz);
+}
+
+} // namespace
+
+bool clearOfTargets(const simulators::PciSimulatedPhantom& phantom, double x, double z, double margin,
+                    const simulators::PciSimulatedPhantom::Cyst* skip, bool points)
+{
+    for (const auto& p : phantom.points())
+        if (points && std::hypot(x - p.x, z - p.z) <= margin)
+            return false;
+    for (const auto& c : phantom.cysts())
+        if (!(skip && c.x == skip->x && c.z == skip->z && c.radius == skip->radius) &&
+            std::hypot(x - c.x, z - c.z) <= c.radius + margin)
+            return false;
+    for (const auto& v : phantom.motion().vessels())
+        if (segmentDistance(x, z, v.x1, v.z1, v.x2, v.z2) <= v.radius + margin)
+            return false;
+    for (const auto& w : phantom.motion().walls())
+        if (segmentDistance(x, z, w.x1, w.z, w.x2, w.z) <= std::abs(w.displacement) + margin)
+            return false;
+    for (const auto& i : phantom.motion().inclusions())
+        if (std::hypot(x - i.x, z - i.z) <= i.radius + margin)
+            return false;
+    return true;
+}
+
+bool CystForecast::inMiddle(const simulators::PciSimulatedPhantom& phantom, double x, double z) const
+{
+    if (std::hypot(x - cyst.x, z - cyst.z) > middle || !clearOfTargets(phantom, x, z, beamWidth, &cyst, false))
+        return false;
+    const BeamPlace here = probe.place(x, z);
+    return std::none_of(phantom.points().begin(), phantom.points().end(), [&](const auto& p) {
+        const BeamPlace at = probe.place(p.x, p.z);
+        const double across = std::abs(here.line - at.line) * probe.lineSpacing(at.along);
+        return std::abs(here.along - at.along) <= kPointArcHalf && across <= beamWidth + kPointReach;
+    });
+}
+
+bool CystForecast::inRing(const simulators::PciSimulatedPhantom& phantom, double x, double z) const
+{
+    const double from = std::hypot(x - cyst.x, z - cyst.z);
+    return from >= ringFrom && from <= ringTo && clearOfTargets(phantom, x, z, kCystClearOfTargets, &cyst);
+}
+
+double CystForecast::middleArea(const simulators::PciSimulatedPhantom& phantom) const
+{
+    constexpr double kStep = 50; // µm
+    int inside = 0;
+    for (double dz = -middle; dz <= middle; dz += kStep)
+        for (double dx = -middle; dx <= middle; dx += kStep)
+            inside += inMiddle(phantom, cyst.x + dx, cyst.z + dz);
+    return inside * kStep * kStep;
+}
+
+bool cystsInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
+{
+    return std::any_of(phantom.cysts().begin(), phantom.cysts().end(),
+                       [&](const auto& cyst) { return field.holds(cyst.x, cyst.z); });
+}
+
+std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
+                                        const BeamWidth& beam)
+{
+    std::vector<CystForecast> forecasts;
+    for (const auto& cyst : phantom.cysts()) {
+        if (!field.holds(cyst.x, cyst.z))
+            continue;
+        CystForecast forecast;
+        forecast.cyst = cyst;
+        forecast.probe = field.probe;
+        // By the array's ends the end cuts the apertures of the lines
+        // through it, and their beam is as much wider.
+        const BeamPlace at = field.probe.place(cyst.x, cyst.z);
+        const double fromEnd =
+            (std::min(at.line, field.probe.elements() - 1 - at.line) + 0.5) * field.probe.pitch();
+        forecast.beamWidth = beam.at(at.along) / (1 - beam.cutShare(at.along, fromEnd));
+        forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
+        forecast.ringFrom = cyst.radius + forecast.beamWidth;
+        forecast.ringTo = forecast.ringFrom + std::max(kCystRingLeast, cyst.radius);
+        if (phantom.speckleDensity() <= 0)
+            forecast.unread = "the board lays no speckle to tell it from";
+        else if (!(forecast.beamWidth > 0))
+            forecast.unread = "the beam's width there is not known";
+        else if (cyst.radius < forecast.beamWidth)
+            forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm)",
+                                     cyst.radius / 1000, forecast.beamWidth / 1000);
+        else if (forecast.middle < kCystMiddleLeast)
+            forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide", cyst.radius / 1000,
+                                     kCystMiddleLeast / 1000);
+        else if (!field.holds(cyst.x, cyst.z, forecast.middle)) {
+            forecast.cutByEdge = true;
+            forecast.unread = "the picture's edge cuts its middle";
+        }
+        forecast.readable = forecast.unread.empty();
+        forecasts.push_back(forecast);
+    }
+    return forecasts;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,84 @@
+// What a right picture shows of the board's cysts, worked out from the
+// board and the run's settings alone, never from the picture: each cyst
+// holds no scatterer, so that its middle, half a beam's width and more
+// inside its wall, draws far darker than the speckle about it, whose echo reaches
+// that far in only through the beam's skirt; a cyst too small to have such
+// a middle, or without speckle about it to be told from, carries no
+// verdict.
+#pragma once
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <string>
+#include <vector>
+
+namespace lumbo_image {
+
+// How far inside a cyst's wall its middle is read, in beam widths: the
+// speckle's echo past the wall has fallen 6 dB there along its main lobe,
+// and the beam's side lobes carry in less still.
+constexpr double kCystMiddleInWidths = 0.5;
+// A cyst is read where its radius is a beam's width or more, so that its
+// middle keeps half a beam's width, and at least this (µm): a few pixels
+// of the deepest pictures.
+constexpr double kCystMiddleLeast = 250;
+// How much darker than the speckle about it a right picture draws a cyst's
+// middle at the least (dB): what the beam's side lobes may carry in of the
+// speckle past its wall, with the grain's spread over a middle a few
+// speckle cells wide. The middle is held by the grey its brightest
+// quarter passes: a cyst drawn a third of its middle or more aside lights
+// that with speckle.
+constexpr double kCystDarkerDb = 3.0;
+constexpr int kCystMiddlePercent = 75;
+// A point in a cyst lights the cyst along its echo's arc across the beam
+// (its spot and the side lobes' skirt), no further along the beam than
+// its pulse (µm either way; the display's filters lengthen it).
+constexpr double kPointArcHalf = 400;
+// The speckle about a cyst is read in a ring from a beam's width past its
+// wall, as wide as the cyst and at least 2 mm, clear of every other target
+// by 2 mm.
+constexpr double kCystRingLeast = 2000;
+constexpr double kCystClearOfTargets = 2000;
+
+struct CystForecast {
+    simulators::PciSimulatedPhantom::Cyst cyst;
+    ProbeGeometry probe;
+    double beamWidth = 0; // µm, at its centre's depth
+    // Where its middle and the ring of speckle about it lie on the board
+    // (µm from its centre).
+    double middle = 0;
+    double ringFrom = 0, ringTo = 0;
+    // Whether a right picture carries a verdict, and why not where it does
+    // not.
+    bool readable = false;
+    std::string unread;
+    bool cutByEdge = false; // not read as the picture's edge cuts its middle
+    // Whether a position of the board (µm) lies in its middle (clear of
+    // the board's other targets by a beam's width, and of the arc its
+    // points light), or in the ring of speckle about it (clear of the
+    // board's other targets).
+    bool inMiddle(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
+    bool inRing(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
+    // How much of the board its middle holds so (µm²): a right picture
+    // draws it on as many pixels as that area covers.
+    double middleArea(const simulators::PciSimulatedPhantom& phantom) const;
+};
+
+// Whether the picture holds the centre of any of the board's cysts.
+bool cystsInPicture(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field);
+
+// Each of the board's cysts whose centre the picture holds.
+std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
+                                        const BeamWidth& beam);
+
+// Whether (x, z) µm lies at least `margin` µm clear of every target of the
+// board but speckle: points, cysts (but `skip`), vessels, walls and
+// inclusions.
+// Points are left out where `points` is false.
+bool clearOfTargets(const simulators::PciSimulatedPhantom& phantom, double x, double z, double margin,
+                    const simulators::PciSimulatedPhantom::Cyst* skip = nullptr, bool points = true);
+
+} // namespace lumbo_image

@@ -1,0 +1,54 @@
+#include "lumbo-image/predictions/SpeckleForecast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lumbo_image {
+
+namespace {
+
+// How far from a place its scatterers are taken, in σ of the beam's power.
+constexpr double kReachInSigmas = 3;
+
+} // namespace
+
+SpeckleForecast::SpeckleForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam,
+                                 const ProbeGeometry& probe)
+    : m_phantom(&phantom), m_beam(beam), m_probe(probe)
+{
+    const auto& scatterers = phantom.scatterers();
+    double sum = 0;
+    for (const auto& s : scatterers)
+        sum += s.amplitude * s.amplitude;
+    m_meanSquare = scatterers.empty() ? 0 : sum / double(scatterers.size());
+}
+
+double SpeckleForecast::power(double x, double z) const
+{
+    const double density = m_phantom->speckleDensity() / 1e6; // per µm²
+    const BeamPlace at = m_probe.place(x, z);
+    const double width = m_beam.at(at.along);
+    if (!(density > 0) || !(m_meanSquare > 0) || !(width > 0))
+        return 1;
+    // The two-way amplitude's −6 dB width as a Gaussian's, squared for
+    // power; along the beam the pulse, as long as the display draws it.
+    const double across = width / (2 * std::sqrt(2 * std::numbers::ln2)) / std::sqrt(2.0);
+    const double along = m_beam.halfLength();
+    const double reach = kReachInSigmas * std::max(across, along);
+    const auto& scatterers = m_phantom->scatterers();
+    auto s = std::lower_bound(scatterers.begin(), scatterers.end(), x - reach,
+                              [](const simulators::PciSimulatedScatterer& p, double v) { return p.x < v; });
+    double sum = 0;
+    for (; s != scatterers.end() && s->x <= x + reach; ++s) {
+        const double dx = s->x - x, dz = s->z - z;
+        if (std::abs(dz) > reach)
+            continue;
+        const double u = dx * at.dirZ - dz * at.dirX, v = dx * at.dirX + dz * at.dirZ;
+        sum += s->amplitude * s->amplitude *
+               std::exp(-0.5 * (u * u / (across * across) + v * v / (along * along)));
+    }
+    return sum / (density * m_meanSquare * 2 * std::numbers::pi * across * along);
+}
+
+} // namespace lumbo_image

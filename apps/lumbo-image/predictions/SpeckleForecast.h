@@ -1,0 +1,31 @@
+// How much echo the board's own scatterers give a place, worked out from
+// the board alone: its speckle is so sparse (a few scatterers a square
+// millimetre) that a right picture draws dark spots of its own where the
+// scatterers happen to leave a gap; a dark spot where the board lays them
+// as densely as anywhere is a cyst the board lacks.
+#pragma once
+
+#include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+namespace lumbo_image {
+
+class SpeckleForecast {
+public:
+    SpeckleForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam, const ProbeGeometry& probe);
+
+    // The echo's power the scatterers about (x, z) µm give the line through
+    // it there, against what speckle of the board's density gives on the
+    // average (1): each scatterer weighted by the beam's two-way power
+    // across the line and the pulse's along it.
+    double power(double x, double z) const;
+
+private:
+    const simulators::PciSimulatedPhantom* m_phantom;
+    BeamWidth m_beam;
+    ProbeGeometry m_probe;
+    double m_meanSquare = 0; // of the scatterers' amplitudes
+};
+
+} // namespace lumbo_image
