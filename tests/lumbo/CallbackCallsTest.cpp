@@ -100,8 +100,9 @@ TEST_P(CallbackCallsTest, ChangingCallsAreRefusedAndImagingGoesOn)
     int height = 0;
     ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
     EXPECT_EQ(width * 1000 + height, kWidth * 1000 + kHeight);
-    if (GetParam() != Callback::Display)
+    if (GetParam() != Callback::Display) {
         EXPECT_TRUE(waitFor(pictures, 3)) << "pictures go on";
+    }
     // Stopped after the callback's refused calls, imaging starts again.
     if (GetParam() == Callback::PreRun) {
         ASSERT_EQ(lumboStopImage(), 1);

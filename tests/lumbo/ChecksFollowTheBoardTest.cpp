@@ -349,8 +349,9 @@ TEST_P(ChecksFollowTheBoardTest, PassesWhenImagedRight)
         EXPECT_TRUE(check.passed) << check.text;
         // A cyst beside the case's targets may be too crowded by them to
         // read (PointsInSkirtsAndCystsTest holds the cysts read).
-        if (check.text.rfind("cysts: ", 0) != 0)
+        if (check.text.rfind("cysts: ", 0) != 0) {
             EXPECT_EQ(check.applied, c.applied) << check.text;
+        }
         // A spectrum's envelope reads the vessel's speed within 5 % (the
         // convex probe's vessel at 37° reads 3.5 % fast, on a busy machine
         // as on an idle one: the strip read is the run's first sweep),
@@ -486,8 +487,9 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        if (c.lowGain)
+        if (c.lowGain) {
             ASSERT_TRUE(defaults.edit("config/displays.xml", kShippedGain, kLowGain));
+        }
         std::vector<lumbo_image::Check> checks;
         ASSERT_NO_FATAL_FAILURE(imageBoard(c.board, 3, c.depth, "pw", checks));
         ASSERT_EQ(checks.size(), 1u);
@@ -1021,8 +1023,9 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
             ++systoles;
             EXPECT_TRUE(own.applied) << own.text;
         }
-        if (during.slowest >= 0.9)
+        if (during.slowest >= 0.9) {
             EXPECT_NE(own.text.find(" % off; vessel 0.400 at 45°, at "), std::string::npos) << own.text;
+        }
         if (during.fastest <= 0.1) {
             ++standstills;
             const lumbo_image::Check wrong =
@@ -1225,8 +1228,9 @@ TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(defaults.edit(c.file, c.from, c.to));
+        }
         const simulators::PciSimulatedPhantom phantom = c.board ? phantomOf(c.board) : defaults.board->phantom();
         defaults.board->setPhantom(phantom);
         ASSERT_EQ(defaults.startSdk(), 1);

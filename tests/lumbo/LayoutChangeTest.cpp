@@ -105,8 +105,9 @@ TEST_F(LayoutChangeTest, NoPictureOfTheDepthBeforeComesOnceTheSetterReturns)
         EXPECT_EQ(lumboGetBwImage(0, &buffer, 0), 0) << "no image of the depth as set yet";
         // The restart is due 40 ms after a change at the earliest: a getter
         // that carried it out would have restarted the board by now.
-        if (Clock::now() - start < std::chrono::milliseconds(30))
+        if (Clock::now() - start < std::chrono::milliseconds(30)) {
             EXPECT_EQ(defaults.board->boardThreadsStarted(), run) << "the getter restarted imaging";
+        }
         const int shown = pictures.count;
         ASSERT_TRUE(waitFor(pictures.count, shown + 12));
         EXPECT_EQ(pictures.ofOldRun, 0);
@@ -364,8 +365,9 @@ TEST_F(LayoutChangeTest, StopAndStartLeaveASliderPending)
     ASSERT_EQ(lumboSetParamI("b-depth", 50), 1);
     const std::uint32_t stopped = defaults.board->boardThreadsStarted();
     ASSERT_EQ(lumboRunImage(), 1);
-    if (Clock::now() - slider < std::chrono::milliseconds(30))
+    if (Clock::now() - slider < std::chrono::milliseconds(30)) {
         EXPECT_EQ(lumboGetFrameSize(0), sizeBefore) << "started with the layout made last";
+    }
     pictures.changedInRun = stopped + 1;
     const int shown = pictures.count;
     ASSERT_TRUE(waitFor(pictures.count, shown + 3));

@@ -198,8 +198,9 @@ TEST_F(ParameterResequencingTest, AChangeLoadsAndLaysOutOnlyWhatReadsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " in mode " << c.mode);
-        if (lumboGetCurrentMode() != c.mode)
+        if (lumboGetCurrentMode() != c.mode) {
             ASSERT_EQ(lumboInitMode(c.mode), 1);
+        }
         defaults.board->clearTrace();
         const unsigned laidOut = layouts();
         int curve[4] = {};
