@@ -324,6 +324,27 @@ TEST(AgainstBLeewayTest, CompoundFainterBy3DbAndTheSpecklesShare)
     }
 }
 
+// Compound and B with other dynamic ranges: the same echo drawn at other
+// greys is as bright in both, and a point 6 dB fainter in compound is
+// fainter by 6 dB whichever range draws it.
+TEST(AgainstBLeewayTest, CompoundHeldToBInDbOfEachDisplaysOwnRange)
+{
+    const lumbo_image::PointAllowance allowance{250, 2000, 0};
+    const lumbo_image::GreyScale b70{70.0 / 255, 20};
+    const lumbo_image::DrawnPoint b{0, 60000, 200, true, 0, 60000, -1, true};
+    for (const double range : {60.0, 80.0}) {
+        const lumbo_image::GreyScale compoundScale{range / 255, 20};
+        for (const double fainterDb : {0.0, 6.0}) {
+            const double db = b70.db(b.peak) - fainterDb;
+            const int drawnGrey = static_cast<int>(std::lround((db - compoundScale.rejectDb) / compoundScale.dbPerGrey));
+            const lumbo_image::DrawnPoint compound{0, 60000, drawnGrey, true, 0, 60000, -1, true};
+            const auto held = lumbo_image::holdAgainstB(allowance, 2000, compound, b, 0, 60000, compoundScale, b70);
+            EXPECT_NEAR(held.fainter, fainterDb, compoundScale.dbPerGrey) << range << " dB range";
+            EXPECT_EQ(held.fainter <= held.allowedFainter, fainterDb < 3) << range << " dB range";
+        }
+    }
+}
+
 // A faint point 3 mm below a bright one on its line, over speckle of grey
 // 0 to 59 (its top 25 dB above it, or 5 dB): found where the board puts it
 // it passes, drawn 1 mm across or further down from there it fails, and too

@@ -475,13 +475,15 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     int unplaced = 0, onSkirt = 0, smallCyst = 0;
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
+    const GreyScale compoundScale = displayGreyScale(L"Compound"), bScale = displayGreyScale(L"B");
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z,
                            2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
-        const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z);
+        const PointHeld held =
+            holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale, bScale);
         if (held.onBrighter) {
             ++onSkirt;
             continue;
@@ -545,7 +547,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
 }
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
-                       double x, double z)
+                       double x, double z, const GreyScale& drawnScale, const GreyScale& bScale)
 {
     PointHeld held;
     held.onBrighter = drawn.onBrighter || b.onBrighter;
@@ -564,12 +566,13 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     // The speckle in either picture against B's top, in amplitude: against
     // compound's own top it would grow as compound dims the point, and
     // excuse the dimming it should show.
-    const auto share = [&](int speckle) {
-        return speckle > 0 ? std::min(std::pow(10.0, -(b.peak - speckle) * kDbPerGrey / 20), 0.5) : 0.0;
+    const double top = bScale.db(b.peak);
+    const auto share = [top](int speckle, const GreyScale& scale) {
+        return speckle > 0 ? std::min(std::pow(10.0, -(top - scale.db(speckle)) / 20), 0.5) : 0.0;
     };
-    held.fainter = (b.peak - drawn.peak) * kDbPerGrey;
-    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(std::max(b.speckle, b.skirt))) -
-                          20 * std::log10(1 - share(std::max(drawn.speckle, drawn.skirt)));
+    held.fainter = top - drawnScale.db(drawn.peak);
+    held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(std::max(b.speckle, b.skirt), bScale)) -
+                          20 * std::log10(1 - share(std::max(drawn.speckle, drawn.skirt), drawnScale));
     return held;
 }
 

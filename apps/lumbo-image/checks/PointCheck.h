@@ -171,8 +171,10 @@ struct PointHeld {
     double fainter = 0, allowedFainter = 0;
 };
 
+// Each picture's greys are read as echo level on its own display's grey
+// scale, so that displays of other dynamic ranges compare in dB.
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
-                       double x, double z);
+                       double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {});
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within

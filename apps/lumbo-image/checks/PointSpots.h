@@ -2,6 +2,7 @@
 // and how bright it is, to compare one mode's drawing of them with another's.
 #pragma once
 
+#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/phantom/DisplayGeometry.h"
 #include "lumbo-image/session/ImageGrab.h"
 #include "lumbo-image/phantom/PhantomPoint.h"
@@ -16,9 +17,8 @@
 
 namespace lumbo_image {
 
-// The shipped displays spread 70 dB of echo ("DynRange 1") over the 255
-// grey levels.
-constexpr double kDbPerGrey = 70.0 / 255.0;
+// The shipped displays' dB a grey level.
+constexpr double kDbPerGrey = GreyScale{}.dbPerGrey;
 
 // The grey levels of a picture (a compound display gives its XRGB image only).
 GreyImage greyOf(const RgbImage& picture);
