@@ -756,7 +756,9 @@ TEST_F(SpeckleAboutPointsTest, PointsBesideABrightOneOrInACystDrawnOutOfPlaceFai
 {
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageBoard(kPointInACyst, 1, 50, "b", checks));
-    ASSERT_EQ(checks.size(), 1u);
+    // The points, then the cyst.
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].text.rfind("cysts: ", 0), 0u) << checks[1].text;
     EXPECT_TRUE(checks[0].passed) << checks[0].text;
     const lumbo_image::Check aside = lumbo_image::checkPoints(
         0, phantomOf("sound 1540\nspeckle 1 2 300\ncyst -10000 45000 3000\npoint -9000 45000 600\n"));
@@ -1323,7 +1325,8 @@ TEST(BCheckTest, PointsWiderThanTheArrayAllowsFail)
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("b"), run, checks));
     lumboShutdown();
-    ASSERT_EQ(checks.size(), 1u);
+    // The points, then the board's cysts.
+    ASSERT_EQ(checks.size(), 2u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_TRUE(std::regex_search(checks[0].text, std::regex(R"(widest \d+\.\d\d mm at )")))
         << checks[0].text;

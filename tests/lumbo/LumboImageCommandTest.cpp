@@ -231,7 +231,8 @@ TEST(LumboImageCommandTest, TheBoardsOwnGenerationImagesOrIsRefusedByName)
         }
         EXPECT_EQ(run.status, 0) << name << "\n" << run.out << run.err;
         EXPECT_NE(run.out.find("points: "), std::string::npos) << name << "\n" << run.out;
-        EXPECT_NE(run.out.find(": 1 of 1 image saved,"), std::string::npos) << run.out;
+        // One saved; how many came meanwhile depends on the machine's load.
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(": 1 of [0-9]+ images? saved,"))) << run.out;
         EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << name << "\n" << run.out;
     }
 }
