@@ -74,10 +74,12 @@ void runAll(const std::vector<Case>& cases)
             EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit) << said;
             EXPECT_EQ(run.program.exitCode(), kase.status) << said;
         }
-        if (kase.says)
+        if (kase.says) {
             EXPECT_NE(said.find(kase.says), std::string::npos) << said;
-        if (kase.neverSays)
+        }
+        if (kase.neverSays) {
             EXPECT_EQ(said.find(kase.neverSays), std::string::npos) << said;
+        }
         if (kase.signal != 0) {
             const auto took = std::chrono::steady_clock::now() - run.signalled;
             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000)
