@@ -343,6 +343,15 @@ TEST(AgainstBLeewayTest, CompoundHeldToBInDbOfEachDisplaysOwnRange)
             EXPECT_EQ(held.fainter <= held.allowedFainter, fainterDb < 3) << range << " dB range";
         }
     }
+    // B's top past the whitest grey a 60 dB range draws: compound draws it
+    // white, and 5 greys short of white is a right picture, 35 short a dim one.
+    const lumbo_image::GreyScale compound60{60.0 / 255, 20};
+    const lumbo_image::DrawnPoint bright{0, 60000, 240, true, 0, 60000, -1, true};
+    for (const auto& [grey, passes] : {std::pair{250, true}, std::pair{220, false}}) {
+        const lumbo_image::DrawnPoint compound{0, 60000, grey, true, 0, 60000, -1, true};
+        const auto held = lumbo_image::holdAgainstB(allowance, 2000, compound, bright, 0, 60000, compound60, b70);
+        EXPECT_EQ(held.fainter <= held.allowedFainter, passes) << grey << ": " << held.fainter << " dB fainter";
+    }
 }
 
 // A faint point 3 mm below a bright one on its line, over speckle of grey

@@ -13,6 +13,9 @@ int displaySetting(const wchar_t* type, const wchar_t* id, int fallback);
 // How a display draws echo level in grey: its log map spreads its dynamic
 // range ("DynRange 1", dB) over the 255 grey levels from its reject level
 // up. The shipped displays spread 70 dB.
+// The whitest grey a display draws.
+constexpr int kWhiteGrey = 255;
+
 struct GreyScale {
     double dbPerGrey = 70.0 / 255.0;
     double rejectDb = 20;

@@ -570,7 +570,12 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     const auto share = [top](int speckle, const GreyScale& scale) {
         return speckle > 0 ? std::min(std::pow(10.0, -(top - scale.db(speckle)) / 20), 0.5) : 0.0;
     };
-    held.fainter = top - drawnScale.db(drawn.peak);
+    // A narrower range than B's may put B's top past compound's whitest
+    // grey: compound then draws it white, and only how far short of white
+    // it falls says it fainter.
+    const double expected = (top - drawnScale.rejectDb) / drawnScale.dbPerGrey;
+    held.fainter = expected > kWhiteGrey ? (kWhiteGrey - drawn.peak) * drawnScale.dbPerGrey
+                                         : top - drawnScale.db(drawn.peak);
     held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(std::max(b.speckle, b.skirt), bScale)) -
                           20 * std::log10(1 - share(std::max(drawn.speckle, drawn.skirt), drawnScale));
     return held;
