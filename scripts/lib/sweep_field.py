@@ -41,10 +41,10 @@ class Field:
     def __init__(self, probe, depth):
         self.probe = probe
         self.depth = depth
-        spec = PROBES[probe]
-        self.radius = spec["radius"]
-        self.pitch = spec["pitch"]
-        span = (spec["elements"] - 1) * spec["pitch"]
+        array = PROBES[probe]
+        self.radius = array["radius"]
+        self.pitch = array["pitch"]
+        span = (array["elements"] - 1) * array["pitch"]
         # A convex face spans an angle, a flat one a width.
         self.half = span / 2 / self.radius if self.radius else span / 2
 

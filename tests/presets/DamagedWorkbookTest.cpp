@@ -286,12 +286,12 @@ TEST(DamagedWorkbookTest, SparseSheetsReadWholeAndFarCellsOnManySheetsAreRefused
         {"cells far down on many sheets", 1024, {{65535, 0}}, false},
     };
     ScratchFolder folder;
-    std::string specs;
+    std::string layouts;
     for (std::size_t i = 0; i < std::size(shapes); ++i) {
-        specs += "(" + std::to_string(i) + ", " + std::to_string(shapes[i].sheets) + ", [";
+        layouts += "(" + std::to_string(i) + ", " + std::to_string(shapes[i].sheets) + ", [";
         for (const auto& [row, column] : shapes[i].cells)
-            specs += "(" + std::to_string(row) + ", " + std::to_string(column) + "),";
-        specs += "]),";
+            layouts += "(" + std::to_string(row) + ", " + std::to_string(column) + "),";
+        layouts += "]),";
     }
     runPython(folder, R"(
 import sys, zipfile, xlwt
@@ -303,7 +303,7 @@ def letters(column):
         column, rest = divmod(column - 1, 26)
         text = chr(65 + rest) + text
     return text
-for index, count, cells in [)" + specs + R"(]:
+for index, count, cells in [)" + layouts + R"(]:
     with zipfile.ZipFile(root + '/%d.xlsx' % index, 'w', zipfile.ZIP_DEFLATED) as z:
         z.writestr('xl/workbook.xml', '<workbook><sheets>' + ''.join('<sheet name="S%d" id="r%d"/>' % (i, i) for i in range(count)) + '</sheets></workbook>')
         z.writestr('xl/_rels/workbook.xml.rels', '<Relationships>' + ''.join('<Relationship Id="r%d" Target="worksheets/s%d.xml"/>' % (i, i) for i in range(count)) + '</Relationships>')

@@ -5,7 +5,7 @@
 #include "lumbo-image/phantom/DisplayGeometry.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/SoundScale.h"
-#include "lumbo-image/predictions/SpeckleForecast.h"
+#include "lumbo-image/predictions/ScattererForecast.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ constexpr int kBandLeast = 200;
 // speckle does on the average, over a disc of `radius` µm: at the centre
 // and eight places about it, at most two with under a tenth of the
 // average's power (a quarter of the disc may fall in a gap of its own).
-bool denselyLaid(const SpeckleForecast& speckle, const ProbeGeometry& probe, double x, double z, double radius)
+bool denselyLaid(const ScattererForecast& speckle, const ProbeGeometry& probe, double x, double z, double radius)
 {
     const BeamPlace at = probe.place(x, z);
     int sparse = 0;
@@ -79,7 +79,7 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
     for (std::size_t i = 0; i < bands.size(); ++i)
         if (static_cast<int>(bands[i].size()) >= kBandLeast / 4)
             median[i] = share(bands[i], 50);
-    const SpeckleForecast speckle(phantom, beam, field.probe);
+    const ScattererForecast speckle(phantom, beam, field.probe);
     // The pixels between `from` and `to` µm of (x, z), through the
     // display's own map of its pixels (the same both ways).
     std::vector<int> greys;

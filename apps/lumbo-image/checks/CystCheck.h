@@ -29,7 +29,7 @@ CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSi
 
 // The darkest spot of a picture drawn kPlainSpotDarkerDb under the
 // speckle about it where the board lays speckle alone, clear of its
-// targets, its scatterers as dense there as anywhere (SpeckleForecast): a
+// targets, its scatterers as dense there as anywhere (ScattererForecast): a
 // cyst the board lacks draws its middle there. Each spot is a disc half a
 // beam's width across its radius (the middle of the smallest cyst read),
 // held by the grey its brightest quarter passes; none (`found` false)

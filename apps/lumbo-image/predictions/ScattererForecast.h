@@ -11,9 +11,9 @@
 
 namespace lumbo_image {
 
-class SpeckleForecast {
+class ScattererForecast {
 public:
-    SpeckleForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam, const ProbeGeometry& probe);
+    ScattererForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam, const ProbeGeometry& probe);
 
     // The echo's power the scatterers about (x, z) µm give the line through
     // it there, against what speckle of the board's density gives on the

@@ -1,4 +1,4 @@
-#include "lumbo-image/predictions/SpeckleForecast.h"
+#include "lumbo-image/predictions/ScattererForecast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ constexpr double kReachInSigmas = 3;
 
 } // namespace
 
-SpeckleForecast::SpeckleForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam,
+ScattererForecast::ScattererForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam,
                                  const ProbeGeometry& probe)
     : m_phantom(&phantom), m_beam(beam), m_probe(probe)
 {
@@ -24,7 +24,7 @@ SpeckleForecast::SpeckleForecast(const simulators::PciSimulatedPhantom& phantom,
     m_meanSquare = scatterers.empty() ? 0 : sum / double(scatterers.size());
 }
 
-double SpeckleForecast::power(double x, double z) const
+double ScattererForecast::power(double x, double z) const
 {
     const double density = m_phantom->speckleDensity() / 1e6; // per µm²
     const BeamPlace at = m_probe.place(x, z);
