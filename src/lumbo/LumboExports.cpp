@@ -333,29 +333,40 @@ int lumboProcessCineImage(int display, int frame)
     if (!d)
         return 0;
     // -1: the frame the ring stands at. A display without a cine block
-    // counts 0 as its newest frame, and has none.
-    const std::vector<CineBlock*>& blocks = d->GetCineBlocks();
-    const int newest = !blocks.empty() && blocks.front() ? d->GetDisplayFrameCount() : -1;
-    if (newest < 0)
-        return lumbo::Refuse(__func__,
-                             L"%S: display %d's cine holds no frame (none came since it was cleared or laid out "
-                             L"anew): nothing to process",
-                             __func__, display);
-    if (frame < -1 || frame > newest)
-        return lumbo::Refuse(__func__, L"%S: display %d's cine holds frames 0 to %d, not %d", __func__, display,
-                             newest, frame);
-    if (frame == -1 && !d->StandsAtFrame())
-        return lumbo::Refuse(__func__,
-                             L"%S: display %d's cine stands past its newest frame, where the next one goes: give "
-                             L"one of frames 0 to %d",
-                             __func__, display, newest);
+    // counts 0 as its newest frame, and has none. Asked again under the
+    // displays' lock: a processing pass over frames still to show moves
+    // the ring on.
+    const auto refusal = [d, display, frame]() -> int {
+        const std::vector<CineBlock*>& blocks = d->GetCineBlocks();
+        const int newest = !blocks.empty() && blocks.front() ? d->GetDisplayFrameCount() : -1;
+        if (newest < 0)
+            return lumbo::Refuse("lumboProcessCineImage",
+                                 L"lumboProcessCineImage: display %d's cine holds no frame (none came since it was "
+                                 L"cleared or laid out anew): nothing to process",
+                                 display);
+        if (frame < -1 || frame > newest)
+            return lumbo::Refuse("lumboProcessCineImage",
+                                 L"lumboProcessCineImage: display %d's cine holds frames 0 to %d, not %d", display,
+                                 newest, frame);
+        if (frame == -1 && !d->StandsAtFrame())
+            return lumbo::Refuse("lumboProcessCineImage",
+                                 L"lumboProcessCineImage: display %d's cine stands past its newest frame, where the "
+                                 L"next one goes: give one of frames 0 to %d",
+                                 display, newest);
+        return 1;
+    };
+    if (refusal() != 1)
+        return 0;
     // Never beside a processing pass over the same display; on the thread
     // that holds the displays already (in a display callback) at once.
     lumbo::Displays& displays = *LumboState::Get().displays;
-    const auto process = [&displays, d, display, frame] {
+    const auto process = [&displays, d, display, frame, refusal] {
         displays.Lock(true);
-        const bool processed = d->ProcessCineFrame(frame);
+        const int allowed = refusal();
+        const bool processed = allowed == 1 && d->ProcessCineFrame(frame);
         displays.Unlock();
+        if (allowed != 1)
+            return 0;
         return processed ? 1 : lumbo::Refuse("lumboProcessCineImage",
                                              L"lumboProcessCineImage: display %d could not process frame %d",
                                              display, frame);

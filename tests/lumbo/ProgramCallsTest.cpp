@@ -88,8 +88,9 @@ void runAll(const std::vector<Case>& cases)
     }
 }
 
-// lumboProcessCineImage from a display callback, for its own display and
-// for another (M mode), and from the raw-data callback, returns 1 on the
+// lumboProcessCineImage from a display callback, for the frame its own
+// display stands at and another's newest (M mode), and from the raw-data
+// callback, returns 1 on the
 // thread that tells the picture, and imaging goes on; from the pre-run
 // callback a frame the cine holds is processed, and the place the cine
 // stands at is processed or, where it holds no frame yet, refused saying

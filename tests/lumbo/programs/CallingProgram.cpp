@@ -82,11 +82,13 @@ bool waitFor(Done done)
     return done();
 }
 
-// The call made in a callback, once the main thread asks for it.
-void callOnce(int display)
+// The call made in a callback, once the main thread asks for it: the
+// frame its own display's cine stands at; another display's newest frame,
+// as that one's cine may stand past it, where its next frame goes.
+void callOnce(int display, bool own)
 {
     if (callNow.exchange(false))
-        result = lumboProcessCineImage(display, -1);
+        result = lumboProcessCineImage(display, own ? -1 : lumboGetDisplayFrameCount(display));
 }
 
 // Calls at a thread's end what the case names.
@@ -115,7 +117,7 @@ void countImage(void*, int, int)
     if (has("stuck") && stuck)
         for (;;)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    callOnce(has("other") ? 1 : 0);
+    callOnce(has("other") ? 1 : 0, !has("other"));
 }
 
 void countRaw(void*, void*, int, unsigned)
@@ -128,7 +130,7 @@ void countRaw(void*, void*, int, unsigned)
     if (has("raise-raw") && rawFrames == 3)
         raise(SIGINT);
     if (has("cine-raw"))
-        callOnce(0);
+        callOnce(0, true);
 }
 
 // The SDK answers again on this thread and starts anew.
