@@ -628,6 +628,29 @@ TEST_F(SpectralScaleTest, ASpeedOfSoundMismatchFailsNamingIt)
     }
 }
 
+class WallSoundTest : public ChecksFollowTheBoardTest {};
+
+// The presets at 2000 m/s draw the built-in board's wall (49-51 mm) past
+// the 60 mm imaged, where a right picture shows it: M fails, naming both
+// speeds, rather than leaving it unchecked.
+TEST_F(WallSoundTest, AWallDrawnPastThePictureBySoundFails)
+{
+    constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
+    constexpr const char* kFast = R"(<variable id="soundvelocity" value="2000">)";
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, kFast));
+    const std::string builtIn = simulators::PciSimulatedPhantom::builtInText();
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(builtIn.c_str(), 1, 60, "m", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_TRUE(checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("wall: the board's moving wall at 49.0 to 51.0 mm is drawn at 63.", 0), 0u)
+        << checks[0].text;
+    EXPECT_NE(checks[0].text.find("the presets' 2000"), std::string::npos) << checks[0].text;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kFast, kShipped));
+}
+
 // A 1 m/s flow at 45° through 90 mm on the linear probe: the gate's depth
 // holds the pulse rate down, and at 1480 m/s (board and presets) the aim
 // moves the baseline further to keep its band inside the scale, as at 1540,

@@ -3,6 +3,7 @@
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/checks/MotionFit.h"
 #include "lumbo-image/phantom/PhantomPoint.h"
+#include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/PointSpots.h"
 #include "lumbo/lumbo.h"
 
@@ -93,6 +94,17 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
         return notChecked("wall", wall.missing);
     const WallOnLine onLine = wallOnLine(*wall.target, field.probe);
     const WallOnLine shown = shownWall(phantom, onLine);
+    // A right picture draws the board's wall where the board puts it; one
+    // drawn at another speed of sound may push it past the depth imaged.
+    const SoundScale sound = SoundScale::of(phantom);
+    if (shown.depth + shown.swing > field.depth - 1000 && sound.differs() &&
+        onLine.depth + onLine.swing <= field.depth - 1000)
+        return {false,
+                format("wall: the board's moving wall at %.1f to %.1f mm is drawn at %.1f to %.1f mm, below the "
+                       "%.0f mm imaged (%s)",
+                       (onLine.depth - onLine.swing) / 1000, (onLine.depth + onLine.swing) / 1000,
+                       (shown.depth - shown.swing) / 1000, (shown.depth + shown.swing) / 1000, field.depth / 1000,
+                       sound.said().c_str())};
     if (shown.depth + shown.swing > field.depth - 1000)
         return notChecked("wall", format("the moving wall at %.1f to %.1f mm lies below the %.0f mm imaged",
                                          (shown.depth - shown.swing) / 1000, (shown.depth + shown.swing) / 1000,
