@@ -71,6 +71,13 @@ struct ColourPrediction {
     // as set and the picture, `clear` µm inside their edges and from the
     // vessel's ends: the place nearest its middle; false where none.
     bool drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const;
+    // Where the presets' speed of sound is not the board's: whether a right
+    // picture (drawn at the board's own speed) holds the flowing vessel's
+    // axis `clear` µm inside the picture and from its ends, at (x, z) the
+    // place nearest its middle, and "the board's sound 1540 m/s, the
+    // presets' 2000: depths drawn 29.9 % deep, vessel 1 at 12.2, 100.4 mm
+    // drawn at 15.0, 130.0 mm"; false where the two speeds agree.
+    bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
     std::string boxSaid() const;
