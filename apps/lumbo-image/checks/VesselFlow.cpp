@@ -476,9 +476,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // this board, whatever its speeds.
     const ColourPlacement placement =
         placeColour(picture, vessel, others, point.from, point.to, beamWidth,
-                    lines.spacing() * probe.lineSpacing(std::max(readAlong, 0.0)));
-    if (placement.measured())
-        workings += "\nas a right picture places it, " + placement.said();
+                    lines.spacing() * probe.lineSpacing(std::max(readAlong, 0.0)), noise);
+    workings += "\nas a right picture places it, " + placement.said() +
+                (placement.measured() ? "" : ": too little colour, or too much of it the noise's, to place it by");
     if (!placement.held()) {
         const std::string sound = predicted.sound.differs() ? "; " + predicted.sound.said() : std::string();
         return reading(false,
