@@ -1136,6 +1136,21 @@ TEST_F(ColourCheckTest, ColourDrawnAsideOfTheVesselFails)
     ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kFast, kShipped));
 }
 
+// A right picture of flow past the colour scale: on the L64, a 0.6 mm
+// vessel at 47° flowing at 1.86 m/s, its colour split about the wrap, reads
+// 13 % fast of the board's as the lines sample it. It passes, the allowance
+// for the split said.
+TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
+{
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1862000\n", 3, 44, "colour", checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed && flow.applied) << flow.text << "\n" << flow.workings;
+    EXPECT_NE(flow.text.find(" % off; vessel "), std::string::npos) << flow.text;
+    EXPECT_NE(flow.workings.find(" for the colour split about the wrap"), std::string::npos) << flow.workings;
+}
+
 // A vessel at 73° to the convex probe's lines 60 mm down, flowing away:
 // 0.1 m/s along them shifts the echoes about 1.4 times the first-order wall
 // filter's cut-off, and the beam spreads the shifts by a sixth about that.
