@@ -58,9 +58,10 @@ constexpr double kThinShare = 0.5;
 constexpr double kMostPulseSpan = 0.1;
 // How much faster than the beam's spread gives the colour's mean may lie
 // where the wall filter passes little of the flow's power (scaled down to
-// none where it passes two thirds).
+// none where it passes four fifths). The filter takes slow blood alone: it
+// lifts the mean, never lowers it.
 constexpr double kUnderCutLift = 0.4;
-constexpr double kUnderCutPassed = 2.0 / 3;
+constexpr double kUnderCutPassed = 0.8;
 // Flow past the scale's end wraps to the other way's colours, and the
 // blood about the wrap shows on both ends at once: the mean of so split a
 // colour lies off by up to this share of how far the fastest flow outruns
@@ -636,9 +637,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
     // at 40-45°: 5-7 % where the filter passes a third of the power, 16-24 %
     // where it passes a fifth; 24 % on a 1.3 mm vessel where it passes
-    // half).
-    const double under =
-        passedShare < kUnderCutPassed ? kUnderCutLift * (1 - passedShare / kUnderCutPassed) : 0.0;
+    // half, 18 % on a 3.6 mm one where it passes two thirds). A reading
+    // slower than the flow's is allowed none of it.
+    const bool fast = std::abs(estimated) > std::abs(expected);
+    const double under = fast && passedShare < kUnderCutPassed
+                             ? kUnderCutLift * (1 - passedShare / kUnderCutPassed)
+                             : 0.0;
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
@@ -652,7 +656,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
     if (under > 0)
-        workings += format(", and %.0f %% for the slower blood the filter takes under its cut-off", under * 100);
+        workings += format(", and, read fast, %.0f %% for the slower blood the filter takes near its cut-off",
+                           under * 100);
     if (wrap > 0)
         workings += format(", and %.0f %% for the colour split about the wrap (the fastest %.3f m/s along the lines "
                            "past the scale's %.3f)",
