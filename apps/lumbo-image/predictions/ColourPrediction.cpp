@@ -65,7 +65,8 @@ bool axisPlace(const PhantomVessel& vessel, double clear, Holds&& holds)
         return false;
     for (int step = 0; 500.0 * step <= length / 2 - clear; ++step)
         for (const double t : {length / 2 - 500.0 * step, length / 2 + 500.0 * step})
-            if (holds(vessel.x1 + (vessel.x2 - vessel.x1) * t / length, vessel.z1 + (vessel.z2 - vessel.z1) * t / length))
+            if (holds(vessel.x1 + (vessel.x2 - vessel.x1) * t / length,
+                      vessel.z1 + (vessel.z2 - vessel.z1) * t / length))
                 return true;
     return false;
 }

@@ -75,8 +75,9 @@ struct ColourPrediction {
     // picture (drawn at the board's own speed) holds the flowing vessel's
     // axis `clear` µm inside the picture and from its ends, at (x, z) the
     // place nearest its middle, and "the board's sound 1540 m/s, the
-    // presets' 2000: depths drawn 29.9 % deep, vessel 1 at 12.2, 100.4 mm
-    // drawn at 15.0, 130.0 mm"; false where the two speeds agree.
+    // presets' 2000: depths drawn 29.9 % deep: a right picture draws the
+    // vessel at 12.2, 100.4 mm, this one at 14.5, 130.4 mm"; false where
+    // the two speeds agree or a right picture holds none of it.
     bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
