@@ -1129,7 +1129,7 @@ TEST_F(ColourCheckTest, ColourDrawnAsideOfTheVesselFails)
     ASSERT_NO_FATAL_FAILURE(imageBoard(kVessel, 1, 40, "colour", checks));
     EXPECT_FALSE(checks.front().passed) << checks.front().text;
     EXPECT_TRUE(checks.front().applied) << checks.front().text;
-    EXPECT_NE(checks.front().text.find("the board's sound 1540 m/s, the presets' 2000: depths drawn 29.9 % deep"),
+    EXPECT_NE(checks.front().text.find("the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast, depths drawn 29.9 % deep"),
               std::string::npos)
         << checks.front().text;
     lumboShutdown();

@@ -481,7 +481,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     workings += "\nas a right picture places it, " + placement.said() +
                 (placement.measured() ? "" : ": too little colour, or too much of it the noise's, to place it by");
     if (!placement.held()) {
-        const std::string sound = predicted.sound.differs() ? "; " + predicted.sound.said() : std::string();
+        const std::string sound = predicted.sound.differs() ? "; " + predicted.mismatchSaid() : std::string();
         return reading(false,
                        format("drawn off where the board puts it: %s%s", placement.said().c_str(), sound.c_str()),
                        format("drawn %.1f mm off", std::abs(placement.centre) / 1000), workings);

@@ -98,7 +98,7 @@ bool ColourPrediction::misdrawn(const PhantomVessel& vessel, double clear, std::
     BeamPlace at = field.probe.place(x, z);
     double drawnX = 0, drawnZ = 0;
     field.probe.position(at.line, shownAlong(*phantom, at.along), drawnX, drawnZ);
-    said = sound.said() + format(": a right picture draws the vessel at %.1f, %.1f mm, this one at %.1f, %.1f mm",
+    said = mismatchSaid() + format(": a right picture draws the vessel at %.1f, %.1f mm, this one at %.1f, %.1f mm",
                                  x / 1000, z / 1000, drawnX / 1000, drawnZ / 1000);
     return true;
 }
@@ -126,6 +126,11 @@ std::string ColourPrediction::soundSaid() const
     const double share = 100 * (sound.presets - sound.board) / sound.board;
     return format("the presets' sound %.0f m/s, the board's %.0f: speeds drawn %.1f %% %s", sound.presets,
                   sound.board, std::abs(share), share > 0 ? "fast" : "slow");
+}
+
+std::string ColourPrediction::mismatchSaid() const
+{
+    return sound.differs() ? soundSaid() + ", depths " + sound.drawn() : std::string();
 }
 
 } // namespace lumbo_image
