@@ -228,10 +228,15 @@ def colour_readable(case, vessel):
     wall = case.displays.get(("b", "Color WF Freq"), 300)
     shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound)
     beam = case.field.beam(along, case.board.sound)
+    # A picture shows a pulsing vessel at a moment of its cycle that no
+    # board tells: read at any moment only where its slowest, 1 - p of its
+    # peak, still shows.
+    slowest = 1 - vessel.pulsatility if vessel.period else 1.0
     # The mean over the vessel's section is two thirds of the peak; a first
     # order filter passes most of a shift at half its cut-off; past one wrap
     # the colour no longer says the flow's way.
-    return 2 / 3 * shift >= wall / 2 and shift <= 1 / COLOUR_PRP and vessel.diameter >= 0.7 * beam
+    return (2 / 3 * slowest * shift >= wall / 2 and shift <= 1 / COLOUR_PRP
+            and vessel.diameter >= 0.7 * beam)
 
 
 def strip_readable(case, vessel):

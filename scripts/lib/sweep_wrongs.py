@@ -57,6 +57,9 @@ def wrong_case(index, rng, kind):
                 modes = ["b"]
     elif kind == "sound":
         _mismatch_sound(rng, case)
+        # The checks are told of the board imaged: the presets' speed alone
+        # is wrong.
+        checked.sound = case.board.sound
         base = case.board.sound
         off = abs(case.presets_sound - base) / base
         modes = [m for m in case.modes if read.get(m)]

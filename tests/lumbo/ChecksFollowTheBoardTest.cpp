@@ -1121,6 +1121,59 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     }
 }
 
+// Colour drawn aside of where a right picture draws the vessel is no
+// picture of the board, whatever its speeds: a 2 mm vessel at 45° on the
+// linear probe is read, and the same picture held to the board with its
+// vessel 2 mm aside fails, naming how far off its colour lies. With the
+// presets' speed of sound at 2000 m/s on the 1540 m/s board the picture
+// draws the vessel 30 % deeper, out of where a right one has it, and fails
+// naming the mismatch.
+TEST_F(ColourCheckTest, ColourDrawnAsideOfTheVesselFails)
+{
+    constexpr const char* kVessel = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 1000 400000\n";
+    constexpr const char* kAside = "speckle 1 2 300\nvessel -16586 32414 -4586 20414 1000 400000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kVessel, 1, 40, "colour", checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed && flow.applied) << flow.text << "\n" << flow.workings;
+    EXPECT_NE(flow.workings.find("as a right picture places it, its colour centred 0."), std::string::npos)
+        << flow.workings;
+    const lumbo_image::Check aside = lumbo_image::checkFlow(0, phantomOf(kAside));
+    EXPECT_FALSE(aside.passed) << aside.text;
+    EXPECT_TRUE(std::regex_search(aside.text, std::regex("drawn off where the board puts it: its colour centred "
+                                                         "(1\\.[5-9]|2\\.[0-2]) mm off its axis")))
+        << aside.text;
+    lumboShutdown();
+
+    constexpr const char* kShipped = R"(<variable id="soundvelocity" value="1540">)";
+    constexpr const char* kFast = R"(<variable id="soundvelocity" value="2000">)";
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kShipped, kFast));
+    checks.clear();
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kVessel, 1, 40, "colour", checks));
+    EXPECT_FALSE(checks.front().passed) << checks.front().text;
+    EXPECT_TRUE(checks.front().applied) << checks.front().text;
+    EXPECT_NE(checks.front().text.find("the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast, depths drawn 29.9 % deep"),
+              std::string::npos)
+        << checks.front().text;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("presets/imaging.set.xml", kFast, kShipped));
+}
+
+// A right picture of flow past the colour scale: on the L64, a 0.6 mm
+// vessel at 47° flowing at 1.86 m/s, its colour split about the wrap, reads
+// 13 % fast of the board's as the lines sample it. It passes, the allowance
+// for the split said.
+TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
+{
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        imageBoard("speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1862000\n", 3, 44, "colour", checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed && flow.applied) << flow.text << "\n" << flow.workings;
+    EXPECT_NE(flow.text.find(" % off; vessel "), std::string::npos) << flow.text;
+    EXPECT_NE(flow.workings.find(" for the colour split about the wrap"), std::string::npos) << flow.workings;
+}
+
 // A vessel at 73° to the convex probe's lines 60 mm down, flowing away:
 // 0.1 m/s along them shifts the echoes about 1.4 times the first-order wall
 // filter's cut-off, and the beam spreads the shifts by a sixth about that.

@@ -82,6 +82,14 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
                                picture.boxSize().c_str(), v + 1, x / 1000, z / 1000),
                         true, predicted.boxSaid()};
         }
+        // A right picture draws the vessel in the picture, where the
+        // presets' speed of sound draws it out of the box.
+        for (std::size_t v = 0; v < vessels.size(); ++v)
+            if (std::string said; predicted.misdrawn(PhantomVessel(vessels[v]), kFlowClear, said))
+                return {false,
+                        format("flow: no vessel in the picture's colour box (%s): %s", picture.boxSize().c_str(),
+                               said.c_str()),
+                        true, predicted.boxSaid()};
         // Why the box was not put on a vessel, where none lies in the picture.
         const Aim<PhantomVessel> inPicture = flowInPicture(phantom, picture.field);
         return notChecked("flow", format("no vessel of the board lies in the colour box%s%s",

@@ -1,6 +1,7 @@
 #include "lumbo-image/checks/VesselFlow.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/ColourPlacement.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
@@ -57,8 +58,15 @@ constexpr double kThinShare = 0.5;
 constexpr double kMostPulseSpan = 0.1;
 // How much faster than the beam's spread gives the colour's mean may lie
 // where the wall filter passes little of the flow's power (scaled down to
-// none where it passes half).
+// none where it passes four fifths). The filter takes slow blood alone: it
+// lifts the mean, never lowers it.
 constexpr double kUnderCutLift = 0.4;
+constexpr double kUnderCutPassed = 0.8;
+// Flow past the scale's end wraps to the other way's colours, and the
+// blood about the wrap shows on both ends at once: the mean of so split a
+// colour lies off by up to this share of how far the fastest flow outruns
+// the scale.
+constexpr double kSplitWrapShare = 0.5;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -193,6 +201,9 @@ public:
     {
     }
 
+    // The colour lines' spacing, in lines of the array's elements.
+    double spacing() const { return m_spacing; }
+
     // The speed along the lines the pixel at `at` shows of the vessel; its
     // own where no line beside it meets the vessel.
     double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
@@ -274,6 +285,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                         picture.boxSize().c_str(), kFlowClear / 1000, drawnX / 1000, drawnZ / 1000),
                  true, predicted.boxSaid()},
                 "not drawn in the box", 0, 0, false};
+    if (std::string said; !point.found && others.empty() && predicted.misdrawn(vessel, kFlowClear, said))
+        return {{false,
+                 format("the picture's colour box (%s) holds no stretch of it %.0f mm clear of its ends and edges: %s",
+                        picture.boxSize().c_str(), kFlowClear / 1000, said.c_str()),
+                 true, predicted.boxSaid()},
+                "misdrawn", 0, 0, false};
     if (!point.found)
         return skipped(format("no stretch of it in the colour box lies %.0f mm clear of its ends%s and of the "
                               "picture's and the box's edges",
@@ -455,6 +472,20 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const std::string across = format("the vessel %.1f mm across a %.1f mm beam at %.0f mm",
                                       2 * vessel.radius / 1000, beamWidth / 1000, readAlong / 1000);
     workings += "\n" + across;
+    // Colour drawn aside of where a right picture draws the vessel, as
+    // another speed of sound, pitch or board draws it, is no picture of
+    // this board, whatever its speeds.
+    const ColourPlacement placement =
+        placeColour(picture, vessel, others, point.from, point.to, beamWidth,
+                    lines.spacing() * probe.lineSpacing(std::max(readAlong, 0.0)), noise);
+    workings += "\nas a right picture places it, " + placement.said() +
+                (placement.measured() ? "" : ": too little colour, or too much of it the noise's, to place it by");
+    if (!placement.held()) {
+        const std::string sound = predicted.sound.differs() ? "; " + predicted.mismatchSaid() : std::string();
+        return reading(false,
+                       format("drawn off where the board puts it: %s%s", placement.said().c_str(), sound.c_str()),
+                       format("drawn %.1f mm off", std::abs(placement.centre) / 1000), workings);
+    }
     // No more colour than a still vessel or the noise shows: no flow, in a
     // picture that would show it. Where the noise at its depth colours as
     // much as a still vessel may show, or the vessel fills only part of its
@@ -605,9 +636,15 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // spans along the line too, which the beam's spread leaves out: the
     // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
     // at 40-45°: 5-7 % where the filter passes a third of the power, 16-24 %
-    // where it passes a fifth).
-    const double under = passedShare < 0.5 ? kUnderCutLift * (1 - 2 * passedShare) : 0.0;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under;
+    // where it passes a fifth; 24 % on a 1.3 mm vessel where it passes
+    // half, 18 % on a 3.6 mm one where it passes two thirds). A reading
+    // slower than the flow's is allowed none of it.
+    const bool fast = std::abs(estimated) > std::abs(expected);
+    const double under = fast && passedShare < kUnderCutPassed
+                             ? kUnderCutLift * (1 - passedShare / kUnderCutPassed)
+                             : 0.0;
+    const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -619,7 +656,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
     if (under > 0)
-        workings += format(", and %.0f %% for the slower blood the filter takes under its cut-off", under * 100);
+        workings += format(", and, read fast, %.0f %% for the slower blood the filter takes near its cut-off",
+                           under * 100);
+    if (wrap > 0)
+        workings += format(", and %.0f %% for the colour split about the wrap (the fastest %.3f m/s along the lines "
+                           "past the scale's %.3f)",
+                           wrap * 100, tally.fastest / 1e6, nyquist / 1e6);
     if (vessel.pulses)
         workings += format(", and %.0f %% for the flow's change over the pass and a pass either side (the flow "
                            "%s)",

@@ -52,23 +52,55 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     return at;
 }
 
-bool ColourPrediction::drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const
+namespace {
+
+// The place along the flowing vessel's axis nearest its middle, `clear` µm
+// from its ends, for which holds(x, z) is true: from the middle out, in
+// half millimetres.
+template <typename Holds>
+bool axisPlace(const PhantomVessel& vessel, double clear, Holds&& holds)
 {
     const double length = vessel.length();
-    if (!boxSet || !phantom || vessel.peak <= 0 || length <= 2 * clear)
+    if (vessel.peak <= 0 || length <= 2 * clear)
         return false;
-    // From the middle out, in half millimetres.
     for (int step = 0; 500.0 * step <= length / 2 - clear; ++step)
-        for (const double t : {length / 2 - 500.0 * step, length / 2 + 500.0 * step}) {
-            const double x = vessel.x1 + (vessel.x2 - vessel.x1) * t / length;
-            const double z = vessel.z1 + (vessel.z2 - vessel.z1) * t / length;
-            BeamPlace at = field.probe.place(x, z);
-            at.along = shownAlong(*phantom, at.along);
-            field.probe.position(at.line, at.along, drawnX, drawnZ);
-            if (box.holds(at, clear, field.probe) && field.holds(drawnX, drawnZ, clear))
+        for (const double t : {length / 2 - 500.0 * step, length / 2 + 500.0 * step})
+            if (holds(vessel.x1 + (vessel.x2 - vessel.x1) * t / length,
+                      vessel.z1 + (vessel.z2 - vessel.z1) * t / length))
                 return true;
-        }
     return false;
+}
+
+} // namespace
+
+bool ColourPrediction::drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const
+{
+    if (!boxSet || !phantom)
+        return false;
+    return axisPlace(vessel, clear, [&](double x, double z) {
+        BeamPlace at = field.probe.place(x, z);
+        at.along = shownAlong(*phantom, at.along);
+        field.probe.position(at.line, at.along, drawnX, drawnZ);
+        return box.holds(at, clear, field.probe) && field.holds(drawnX, drawnZ, clear);
+    });
+}
+
+bool ColourPrediction::misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const
+{
+    double x = 0, z = 0;
+    if (!phantom || !sound.differs() ||
+        !axisPlace(vessel, clear, [&](double atX, double atZ) {
+            x = atX;
+            z = atZ;
+            return field.holds(x, z, clear);
+        }))
+        return false;
+    BeamPlace at = field.probe.place(x, z);
+    double drawnX = 0, drawnZ = 0;
+    field.probe.position(at.line, shownAlong(*phantom, at.along), drawnX, drawnZ);
+    said = mismatchSaid() + format(": a right picture draws the vessel at %.1f, %.1f mm, this one at %.1f, %.1f mm",
+                                 x / 1000, z / 1000, drawnX / 1000, drawnZ / 1000);
+    return true;
 }
 
 double ColourPrediction::drawn(double boardSpeed) const
@@ -94,6 +126,11 @@ std::string ColourPrediction::soundSaid() const
     const double share = 100 * (sound.presets - sound.board) / sound.board;
     return format("the presets' sound %.0f m/s, the board's %.0f: speeds drawn %.1f %% %s", sound.presets,
                   sound.board, std::abs(share), share > 0 ? "fast" : "slow");
+}
+
+std::string ColourPrediction::mismatchSaid() const
+{
+    return sound.differs() ? soundSaid() + ", depths " + sound.drawn() : std::string();
 }
 
 } // namespace lumbo_image

@@ -71,6 +71,15 @@ struct ColourPrediction {
     // as set and the picture, `clear` µm inside their edges and from the
     // vessel's ends: the place nearest its middle; false where none.
     bool drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const;
+    // Where the presets' speed of sound is not the board's: whether a right
+    // picture (drawn at the board's own speed) holds the flowing vessel's
+    // axis `clear` µm inside the picture and from its ends, at (x, z) the
+    // place nearest its middle, and "the presets' sound 2000 m/s, the
+    // board's 1540: speeds drawn 29.9 % fast, depths drawn 29.9 % deep: a
+    // right picture draws the vessel at 12.2, 100.4 mm, this one at 14.5,
+    // 130.4 mm"; false where
+    // the two speeds agree or a right picture holds none of it.
+    bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
     std::string boxSaid() const;
@@ -82,6 +91,9 @@ struct ColourPrediction {
     // "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 %
     // fast"; empty where the two agree.
     std::string soundSaid() const;
+    // The same, and how deep it draws: "...: speeds drawn 29.9 % fast,
+    // depths drawn 29.9 % deep"; empty where the two agree.
+    std::string mismatchSaid() const;
 };
 
 } // namespace lumbo_image
