@@ -218,6 +218,17 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     return {a0, b0, true};
 }
 
+// The middle of a clipped top's pixels.
+PixelSpot middleOf(const std::vector<std::pair<int, int>>& white)
+{
+    double sumX = 0, sumY = 0;
+    for (const auto& [x, y] : white) {
+        sumX += x;
+        sumY += y;
+    }
+    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+}
+
 } // namespace
 
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
@@ -227,12 +238,14 @@ PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int bo
     const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
     if (static_cast<int>(white.size()) <= kClippedPixels)
         return {};
-    double sumX = 0, sumY = 0;
-    for (const auto& [x, y] : white) {
-        sumX += x;
-        sumY += y;
-    }
-    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+    return middleOf(white);
+}
+
+PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
+{
+    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+        return {};
+    return middleOf(spotPixels(image, px, py, 255 - kClippedGreys, boxX, boxY));
 }
 
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,

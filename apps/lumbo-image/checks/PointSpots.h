@@ -74,6 +74,12 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 constexpr int kClippedGreys = 7;
 constexpr int kClippedPixels = 12;
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
+// The middle of the pixels 4-connected to (px, py) within kClippedGreys of
+// white, however few: where a top reaches white on too few pixels for
+// clippedMiddle, its brightest pixel is any of them, and only their middle
+// says where the top lies. Not valid where (px, py) lies further under
+// white.
+PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
 
 // The spot's width 6 dB below its peak (µm), along its crest across the
 // beam, the direction (dirX, dirY): from the crest's top (its brightest
