@@ -108,6 +108,20 @@ bool inSmallCyst(int display, const simulators::PciSimulatedPhantom& phantom, co
     return inCyst && !cystInterior(display, phantom, point, width);
 }
 
+// Whether every pixel the picture's field holds is black (none held: not).
+bool blackField(const GreyImage& image, const PixelMap& map, const ImagedField& field)
+{
+    bool held = false;
+    for (int v = 0; v < image.height; ++v)
+        for (int u = 0; u < image.width; ++u)
+            if (field.holds(map.lateral(u), map.depth(v))) {
+                if (image.at(u, v) > 0)
+                    return false;
+                held = true;
+            }
+    return held;
+}
+
 // The points whose top stands too little over the speckle about them to
 // be told from a grain, said alike in B and compound.
 std::string tooFaintText(int count)
@@ -273,6 +287,17 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     lumboGetMicronsPerPixel(display, &mx, &my);
     const BeamWidth beam = BeamWidth::current();
     const PixelMap map = pixelMap(display);
+    // The board lays speckle over the whole field: a right picture draws
+    // it grey somewhere, however faint its points. One black all over
+    // draws none of them, and says nothing of where they lie.
+    if (map.valid && phantom.speckleDensity() > 0 && blackField(image, map, field))
+        return {false,
+                format("points: the picture drawn black all over, where the board lays speckle about its %zu "
+                       "point target%s",
+                       points.size(), points.size() == 1 ? "" : "s"),
+                true,
+                "points: every pixel of the picture's field black; the board lays speckle there, which a right "
+                "picture draws grey\n"};
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
@@ -472,12 +497,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                reference[lost].found)
             ++lost;
         const PhantomPointTarget& point = points[lost];
-        const double along = field.probe.place(point.x, point.z).along;
-        const double searched =
-            searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
+        const double searched = searchRadius(phantom, point, kSpotSearch);
         const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
         const std::string line = format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm "
-                                        "%s shows no spot within %.2f mm of where the board puts it",
+                                        "%s shows no spot within %.2f mm of where it is drawn",
                                         points.size(), point.x / 1000, point.z / 1000,
                                         inCompound ? "compound" : "B", searched / 1000);
         // Each point, found or not in either picture.

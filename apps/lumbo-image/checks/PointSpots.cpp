@@ -536,20 +536,22 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
     int mx = 0, my = 0;
     if (!map.valid || !lumboGetMicronsPerPixel(display, &mx, &my))
         return drawn;
+    // A board of another speed of sound draws its points further off along
+    // their lines: each is searched for where it is drawn, as far as its
+    // neighbours there leave room, and its place said on the board's scale
+    // (held to where the board puts it, it lies that much off).
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
-        places.push_back(pixelOf(display, point.x, point.z));
+        places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     for (const auto& point : points) {
-        const PixelSpot seed = pixelOf(display, point.x, point.z);
+        const PixelSpot drawnAt = drawnPixelOf(display, phantom, point.x, point.z);
+        const PixelSpot seed = drawnAt.valid ? drawnAt : pixelOf(display, point.x, point.z);
         std::vector<PixelSpot> others;
         for (const PixelSpot& place : places)
             if (place.valid && (place.x != seed.x || place.y != seed.y))
                 others.push_back(place);
-        // A board of another speed of sound draws the point further off
-        // along its line: searched for there too.
         const double along = ProbeGeometry::current().place(point.x, point.z).along;
-        const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
-        const double radius = searchRadius(phantom, point, reach);
+        const double radius = searchRadius(phantom, point, kSpotSearch);
         const double beam = beamWidth ? beamWidth(along) : 0;
         const PixelKeep keep = cystInterior(display, phantom, point, beam);
         const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others, keep);
