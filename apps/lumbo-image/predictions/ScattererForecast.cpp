@@ -34,15 +34,15 @@ ScattererForecast::ScattererForecast(const simulators::PciSimulatedPhantom& phan
 
 double ScattererForecast::power(double x, double z) const
 {
-    return sum(x, z, m_beam.at(m_probe.place(x, z).along), true);
+    return gathered(x, z, m_beam.at(m_probe.place(x, z).along), true);
 }
 
 double ScattererForecast::specklePower(double x, double z, double width) const
 {
-    return sum(x, z, width, false);
+    return gathered(x, z, width, false);
 }
 
-double ScattererForecast::sum(double x, double z, double width, bool points) const
+double ScattererForecast::gathered(double x, double z, double width, bool points) const
 {
     const double density = m_phantom->speckleDensity() / 1e6; // per µm²
     const BeamPlace at = m_probe.place(x, z);

@@ -26,7 +26,7 @@ public:
     double specklePower(double x, double z, double width) const;
 
 private:
-    double sum(double x, double z, double width, bool points) const;
+    double gathered(double x, double z, double width, bool points) const;
 
     const simulators::PciSimulatedPhantom* m_phantom;
     BeamWidth m_beam;
