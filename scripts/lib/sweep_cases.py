@@ -192,7 +192,7 @@ def point_readable(case, point):
         inside = math.hypot(point.x - cyst.x, point.z - cyst.z) < cyst.radius
         # In a cyst too small to hold a beam's width inside its wall, the
         # point is not told from the wall.
-        if inside and cyst.radius < beam + 0.25:
+        if inside and cyst.radius < case.field.tapered_beam(along, case.board.sound) + 0.25:
             return False
     for other in case.board.points:
         if other is point:
@@ -210,7 +210,7 @@ def point_readable(case, point):
 
 def cyst_readable(case, cyst):
     along = _along(case, cyst.x, cyst.z)
-    return along <= B_REACH[case.probe] - 10 and 2 * cyst.radius >= 2 * case.field.beam(along, case.board.sound)
+    return along <= B_REACH[case.probe] - 10 and cyst.radius >= case.field.tapered_beam(along, case.board.sound)
 
 
 def _vessel_along(case, vessel):

@@ -33,6 +33,8 @@ COMPOUND_STEER = 9.0
 B_REACH = {1: 110.0, 2: 120.0, 3: 80.0}
 DOPPLER_REACH = {1: 100.0, 2: 110.0, 3: 70.0}
 THIN_DOPPLER_REACH = {1: 90.0, 2: 100.0, 3: 50.0}
+# How much wider the checks' beam is than Field.beam's at the most.
+BEAM_TAPER = 1.25
 
 
 class Field:
@@ -93,6 +95,14 @@ class Field:
         wavelength = sound / TRANSMIT * 1000
         aperture = min(APERTURE_ELEMENTS * self.pitch, max(along, 1.0) / F_NUMBER)
         return max(1.0, 1.5 * 0.7 * wavelength * along / aperture)
+
+    def tapered_beam(self, along, sound):
+        """The beam's width as the checks take it: the receive aperture's
+        taper widens it past `beam`'s by up to a fifth (1.44 mm against 1.30
+        at 9 and 31 mm on probe 3, 1.66 against 1.39 at 39 mm on probe 1),
+        and a target whose reading turns on the beam's width is held to the
+        wider."""
+        return BEAM_TAPER * self.beam(along, sound)
 
 
 def doppler_shift(speed, angle, sound):

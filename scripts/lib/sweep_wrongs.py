@@ -8,7 +8,7 @@ import copy
 import math
 import random
 
-from sweep_cases import place_clear, right_case
+from sweep_cases import cyst_readable, place_clear, right_case
 from sweep_targets import Cyst, Point
 
 # The ways a right case's pictures are made wrong, and how often each is drawn.
@@ -50,8 +50,11 @@ def wrong_case(index, rng, kind):
             case.wrong = f"the checks told of no {taken[0].said()}"
             modes = ["b"]
         else:
+            # Added where a right picture of it would read it: a cyst the
+            # prediction leaves unread shows nothing whether it is there or
+            # not.
             spot = place_clear(rng, case.field, case.board, room=7, margin=6)
-            if spot:
+            if spot and cyst_readable(case, Cyst(*spot, 2.0)):
                 checked.cysts.append(Cyst(*spot, 2.0))
                 case.wrong = f"the checks told of a {checked.cysts[-1].said()} the board lacks"
                 modes = ["b"]

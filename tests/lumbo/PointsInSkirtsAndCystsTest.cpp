@@ -158,13 +158,66 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
     EXPECT_NE(heldToTheCyst.workings.find("no top: its brightest"), std::string::npos) << heldToTheCyst.workings;
 }
 
+// A point 11 dB under a neighbour 3.2 mm aside at 75 mm on the L64, where
+// the spots do not part: the brighter one's echo pulls its top a good part
+// of the way over, and it is held that far and no further: the board told
+// it 2 mm further off fails. A point clipped white on the convex probe at
+// 42 mm, where its lines lie 0.8 mm apart, is placed at its white top's
+// middle, as far off as half their spacing, and fails 1.5 mm aside.
+TEST_P(PointsInSkirtsAndCystsTest, CrowdedAndClippedPointsAreHeldAsFarAsTheirDrawingAllows)
+{
+    const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
+    const std::string crowded = sound + "point 0 75100 5165\npoint 3200 75100 18460\n";
+    const lumbo_image::Check pulled = imageB(phantomOf(crowded), 3, 80);
+    EXPECT_TRUE(pulled.passed) << pulled.text << "\n" << pulled.workings;
+    EXPECT_NE(pulled.text.find("2 of 2 in place"), std::string::npos) << pulled.text;
+    std::string told = crowded;
+    told.replace(told.find("point 0 75100"), 13, "point -2000 75100");
+    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
+    EXPECT_NE(moved.text.find("at -2.0, 75.1"), std::string::npos) << moved.text;
+
+    const std::string white = sound + "point 100 41700 79898\n";
+    const lumbo_image::Check clipped = imageB(phantomOf(white), 2, 46);
+    EXPECT_TRUE(clipped.passed) << clipped.text << "\n" << clipped.workings;
+    EXPECT_NE(clipped.text.find("1 clipped white"), std::string::npos) << clipped.text;
+    EXPECT_TRUE(std::regex_search(clipped.workings, std::regex(R"(, 0\.[34]\d of its white top's lines\))")))
+        << clipped.workings;
+    std::string aside = white;
+    aside.replace(aside.find("point 100 41700"), 15, "point 1600 41700");
+    const lumbo_image::Check off = lumbo_image::checkPoints(0, phantomOf(aside));
+    EXPECT_FALSE(off.passed) << off.text << "\n" << off.workings;
+}
+
+// B drawn black all over by its digital gain, 60 dB down at every depth:
+// the board lays speckle there, so the points fail, named so, though none
+// of them shows a top to hold.
+TEST_P(PointsInSkirtsAndCystsTest, APictureDrawnBlackFailsItsPoints)
+{
+    lumboShutdown();
+    for (int display = 0; display < 2; ++display) {
+        ASSERT_TRUE(defaults.edit("config/displays.xml", "\"TGC Digital Gain Min Amp in dB\" type=\"integer\" value=\"10\"",
+                                  "\"TGC Digital Gain Min Amp in dB\" type=\"integer\" value=\"-60\""));
+        ASSERT_TRUE(defaults.edit("config/displays.xml", "\"TGC Digital Gain Range in dB\" type=\"integer\" value=\"20\"",
+                                  "\"TGC Digital Gain Range in dB\" type=\"integer\" value=\"0\""));
+    }
+    ASSERT_EQ(defaults.startSdk(), 1);
+    const std::string board = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\npoint 0 20000 6000\n";
+    const lumbo_image::Check check = imageB(phantomOf(board), 1, 40);
+    EXPECT_FALSE(check.passed) << check.text << "\n" << check.workings;
+    EXPECT_EQ(check.text, "points: the picture drawn black all over, where the board lays speckle about its 1 point target")
+        << check.workings;
+}
+
 // Cysts of 3 and 2 mm radius on the linear and convex probes, a point at
 // the smaller one's centre: each drawn dark where the board puts it (the
 // point's arc left out), at every speed of sound. The same picture held
 // to a board with a cyst moved 2 mm, or with one more where the picture
 // draws speckle, or without one it draws, fails, naming it; a cyst
-// narrower than the beam is not checked, and says so; a board of cysts
-// alone is checked, not passed over for want of points.
+// narrower than the beam is not checked, and says so, as is one whose
+// speckle about it the board lays too sparsely for its middle to show
+// darker; a board of cysts alone is checked, not passed over for want of
+// points.
 TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
 {
     const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
@@ -198,6 +251,15 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
     EXPECT_FALSE(small[1].applied) << small[1].text;
     EXPECT_NE(small[1].text.find("its radius 1.00 mm is under the beam's width there ("), std::string::npos)
         << small[1].text;
+    // Speckle as sparse as a scatterer in 20 mm² leaves the speckle about a
+    // cyst as dark as its middle: the forecast says so, and it is not
+    // checked.
+    const std::string sparse = "sound " + std::to_string(GetParam()) + "\nspeckle 1 0.05 300\ncyst 0 30000 3000\n";
+    const std::vector<lumbo_image::Check> unlit = imageBChecks(phantomOf(sparse), 1, 40);
+    ASSERT_EQ(unlit.size(), 2u);
+    EXPECT_FALSE(unlit[1].applied) << unlit[1].text << "\n" << unlit[1].workings;
+    EXPECT_NE(unlit[1].text.find("the board's scatterers about it, through the "), std::string::npos)
+        << unlit[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

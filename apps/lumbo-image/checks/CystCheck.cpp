@@ -230,8 +230,10 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
     std::string firstUnread;
     for (const CystForecast& forecast : forecasts) {
         const auto& cyst = forecast.cyst;
-        workings += format("  cyst at %.1f, %.1f, radius %.2f mm, the beam %.2f mm wide: ", cyst.x / 1000,
-                           cyst.z / 1000, cyst.radius / 1000, forecast.beamWidth / 1000);
+        workings += format("  cyst at %.1f, %.1f, radius %.2f mm, the beam %.2f mm wide (%.2f drawn), its middle "
+                           "forecast %.1f dB under the speckle about it: ",
+                           cyst.x / 1000, cyst.z / 1000, cyst.radius / 1000, forecast.beamWidth / 1000,
+                           forecast.drawnWidth / 1000, forecast.forecastDarker);
         CystDrawn drawn;
         std::string why = forecast.unread;
         if (why.empty()) {

@@ -54,9 +54,12 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
         return line + "no top: " + spot.noTop + "\n";
-    line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull)",
-                   spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull) / 1000,
+    line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull",
+                   spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull + spot.plateau) / 1000,
                    allowance.offset / 1000, crowding / 1000, spot.pull / 1000);
+    if (spot.plateau > 0)
+        line += format(", %.2f of its white top's lines", spot.plateau / 1000);
+    line += ")";
     line += spot.clipped      ? std::string(", clipped white: no width")
             : spot.width >= 0 ? format(", %.2f mm wide (at most %.2f)", spot.width / 1000,
                                      (kWidthAllowance * allowance.width + pixels) / 1000)
@@ -105,6 +108,20 @@ bool inSmallCyst(int display, const simulators::PciSimulatedPhantom& phantom, co
     return inCyst && !cystInterior(display, phantom, point, width);
 }
 
+// Whether every pixel the picture's field holds is black (none held: not).
+bool blackField(const GreyImage& image, const PixelMap& map, const ImagedField& field)
+{
+    bool held = false;
+    for (int v = 0; v < image.height; ++v)
+        for (int u = 0; u < image.width; ++u)
+            if (field.holds(map.lateral(u), map.depth(v))) {
+                if (image.at(u, v) > 0)
+                    return false;
+                held = true;
+            }
+    return held;
+}
+
 // The points whose top stands too little over the speckle about them to
 // be told from a grain, said alike in B and compound.
 std::string tooFaintText(int count)
@@ -130,7 +147,8 @@ std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const Ima
 
 } // namespace
 
-PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z, double nearest)
+PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z, double nearest,
+                              double brighter)
 {
     if (!beam.valid())
         return {};
@@ -141,8 +159,20 @@ PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe,
     PointAllowance allowance{kPointTolerance + cut * width, width / (1 - cut)};
     const double widest = kWidthAllowance * allowance.width;
     if (nearest < std::sqrt(2.0) * widest)
-        allowance.crowding = nearest * std::exp2(-4 * nearest * nearest / (widest * widest));
+        allowance.crowding =
+            nearest * std::min(1.0, std::max(brighter, 1.0) * std::exp2(-4 * nearest * nearest / (widest * widest)));
     return allowance;
+}
+
+NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point)
+{
+    NearestPoint nearest;
+    for (const auto& other : phantom.points()) {
+        const double distance = std::hypot(other.x - point.x, other.z - point.z);
+        if (distance > 0 && distance < nearest.distance && point.amplitude != 0)
+            nearest = {distance, std::max(std::abs(other.amplitude / point.amplitude), 1.0)};
+    }
+    return nearest;
 }
 
 double specklePull(double width, int top, int speckle)
@@ -194,7 +224,10 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
     spot.clipped = clipped.valid || found.grey >= 255 - kClippedGreys;
+    spot.plateau = spot.clipped ? search.lineSpacing / 2 : 0;
+    const PixelSpot white = spot.clipped && !clipped.valid ? whiteMiddle(image, found.x, found.y, box, box) : PixelSpot{};
     const PixelSpot peak = clipped.valid ? clipped
+                           : white.valid ? white
                                          : peakBetweenPixels(image, found.x, found.y, search.dirX, search.dirZ,
                                                              std::min(search.radius, kPeakReach), mx, my,
                                                              search.echoSigma);
@@ -254,6 +287,17 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     lumboGetMicronsPerPixel(display, &mx, &my);
     const BeamWidth beam = BeamWidth::current();
     const PixelMap map = pixelMap(display);
+    // The board lays speckle over the whole field: a right picture draws
+    // it grey somewhere, however faint its points. One black all over
+    // draws none of them, and says nothing of where they lie.
+    if (map.valid && phantom.speckleDensity() > 0 && blackField(image, map, field))
+        return {false,
+                format("points: the picture drawn black all over, where the board lays speckle about its %zu "
+                       "point target%s",
+                       points.size(), points.size() == 1 ? "" : "s"),
+                true,
+                "points: every pixel of the picture's field black; the board lays speckle there, which a right "
+                "picture draws grey\n"};
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
         places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
@@ -276,10 +320,11 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // puts it.
         const PixelSpot drawnAt = drawnPixelOf(display, phantom, point.x, point.z);
         const double radius = searchRadius(phantom, point, kSearch);
+        const NearestPoint nearest = nearestPoint(phantom, point);
         const PointAllowance allowance =
-            pointAllowance(beam, field.probe, point.x, point.z,
-                           2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
+            pointAllowance(beam, field.probe, point.x, point.z, nearest.distance, nearest.brighter);
         SpotSearch search;
+        search.lineSpacing = field.probe.lineSpacing(place.along);
         search.at = drawnAt.valid ? drawnAt : at;
         search.place = at;
         search.dirX = place.dirX;
@@ -330,7 +375,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             continue;
         }
         const double crowding = apart ? 0 : allowance.crowding;
-        const double tolerance = allowance.offset + crowding + pull;
+        const double tolerance = allowance.offset + crowding + pull + spot.plateau;
         within += offset <= tolerance;
         crowded += !apart;
         if (offset / tolerance > worst) {
@@ -452,12 +497,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                reference[lost].found)
             ++lost;
         const PhantomPointTarget& point = points[lost];
-        const double along = field.probe.place(point.x, point.z).along;
-        const double searched =
-            searchRadius(phantom, point, kSpotSearch + std::abs(shownAlong(phantom, along) - along));
+        const double searched = searchRadius(phantom, point, kSpotSearch);
         const bool inCompound = lost >= drawn.size() || !drawn[lost].found;
         const std::string line = format("points against B: not all of the %zu in the picture found: at %.1f, %.1f mm "
-                                        "%s shows no spot within %.2f mm of where the board puts it",
+                                        "%s shows no spot within %.2f mm of where it is drawn",
                                         points.size(), point.x / 1000, point.z / 1000,
                                         inCompound ? "compound" : "B", searched / 1000);
         // Each point, found or not in either picture.
@@ -478,9 +521,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     const GreyScale compoundScale = displayGreyScale(L"Compound"), bScale = displayGreyScale(L"B");
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
+        const NearestPoint nearest = nearestPoint(phantom, point);
         const PointAllowance allowance =
-            pointAllowance(beam, field.probe, point.x, point.z,
-                           2 * searchRadius(phantom, point, std::numeric_limits<double>::infinity()));
+            pointAllowance(beam, field.probe, point.x, point.z, nearest.distance, nearest.brighter);
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
         const PointHeld held =
             holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale, bScale);

@@ -42,6 +42,9 @@ constexpr double kWidthAllowance = 1.5;
 // width: 2^(−4 nearest² / width²)) times the distance between them: such a
 // point may lie that much further off (`crowding`), and its width does not
 // show.
+// A neighbour `brighter` times this point's echo (by the board's
+// amplitudes) pulls it as much more, up to the whole way to it: its echo
+// here stands that much higher against this one's top.
 struct PointAllowance {
     double offset = kPointTolerance;
     double width = 0;    // 0: no width known
@@ -49,7 +52,15 @@ struct PointAllowance {
 };
 
 PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z,
-                              double nearest = std::numeric_limits<double>::infinity());
+                              double nearest = std::numeric_limits<double>::infinity(), double brighter = 1);
+
+// The distance (µm) to the board's point target nearest `point`, and that
+// one's echo against this one's, at least 1 (pointAllowance).
+struct NearestPoint {
+    double distance = std::numeric_limits<double>::infinity();
+    double brighter = 1;
+};
+NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point);
 
 // How far the speckle about a point may pull its spot's top (µm), in a beam
 // `width` µm wide where the point's top stands at grey `top` and the
@@ -95,6 +106,9 @@ struct SpotSearch {
     double beamWidth = 0;
     bool crowdable = false;
     std::vector<PixelSpot> neighbours, others;
+    // µm between the picture's lines there: a top clipped white spans
+    // whole lines, and its middle lies up to half a line's spacing off.
+    double lineSpacing = 0;
     // Neighbours far brighter on the board, whose skirt may hide the spot.
     SkirtWay skirts;
     std::function<bool(int, int)> inField;
@@ -117,6 +131,8 @@ struct SpotMeasure {
     // A top within kClippedGreys of white: how far down 6 dB below its true
     // top lies, the picture does not show, and it gives no width.
     bool clipped = false;
+    // How much further off a clipped top's middle may lie (µm).
+    double plateau = 0;
     // Its top's grey, and the skirt beside it of a far brighter neighbour
     // (brighterSkirt; -1: none).
     int peak = -1;

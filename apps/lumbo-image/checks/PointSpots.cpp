@@ -218,6 +218,17 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     return {a0, b0, true};
 }
 
+// The middle of a clipped top's pixels.
+PixelSpot middleOf(const std::vector<std::pair<int, int>>& white)
+{
+    double sumX = 0, sumY = 0;
+    for (const auto& [x, y] : white) {
+        sumX += x;
+        sumY += y;
+    }
+    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+}
+
 } // namespace
 
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
@@ -227,12 +238,14 @@ PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int bo
     const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
     if (static_cast<int>(white.size()) <= kClippedPixels)
         return {};
-    double sumX = 0, sumY = 0;
-    for (const auto& [x, y] : white) {
-        sumX += x;
-        sumY += y;
-    }
-    return {sumX / static_cast<double>(white.size()), sumY / static_cast<double>(white.size()), true};
+    return middleOf(white);
+}
+
+PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
+{
+    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+        return {};
+    return middleOf(spotPixels(image, px, py, 255 - kClippedGreys, boxX, boxY));
 }
 
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
@@ -523,20 +536,22 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
     int mx = 0, my = 0;
     if (!map.valid || !lumboGetMicronsPerPixel(display, &mx, &my))
         return drawn;
+    // A board of another speed of sound draws its points further off along
+    // their lines: each is searched for where it is drawn, as far as its
+    // neighbours there leave room, and its place said on the board's scale
+    // (held to where the board puts it, it lies that much off).
     std::vector<PixelSpot> places;
     for (const auto& point : phantom.points())
-        places.push_back(pixelOf(display, point.x, point.z));
+        places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     for (const auto& point : points) {
-        const PixelSpot seed = pixelOf(display, point.x, point.z);
+        const PixelSpot drawnAt = drawnPixelOf(display, phantom, point.x, point.z);
+        const PixelSpot seed = drawnAt.valid ? drawnAt : pixelOf(display, point.x, point.z);
         std::vector<PixelSpot> others;
         for (const PixelSpot& place : places)
             if (place.valid && (place.x != seed.x || place.y != seed.y))
                 others.push_back(place);
-        // A board of another speed of sound draws the point further off
-        // along its line: searched for there too.
         const double along = ProbeGeometry::current().place(point.x, point.z).along;
-        const double reach = kSpotSearch + std::abs(shownAlong(phantom, along) - along);
-        const double radius = searchRadius(phantom, point, reach);
+        const double radius = searchRadius(phantom, point, kSpotSearch);
         const double beam = beamWidth ? beamWidth(along) : 0;
         const PixelKeep keep = cystInterior(display, phantom, point, beam);
         const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others, keep);

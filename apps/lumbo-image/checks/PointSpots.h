@@ -74,6 +74,12 @@ PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX,
 constexpr int kClippedGreys = 7;
 constexpr int kClippedPixels = 12;
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
+// The middle of the pixels 4-connected to (px, py) within kClippedGreys of
+// white, however few: where a top reaches white on too few pixels for
+// clippedMiddle, its brightest pixel is any of them, and only their middle
+// says where the top lies. Not valid where (px, py) lies further under
+// white.
+PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY);
 
 // The spot's width 6 dB below its peak (µm), along its crest across the
 // beam, the direction (dirX, dirY): from the crest's top (its brightest
@@ -200,14 +206,14 @@ struct DrawnPoint {
     int skirt = -1;
 };
 
-// How far from where a point lies its spot is searched for in
-// drawnPoints (µm), on a board of the presets' speed of sound.
+// How far from where a point is drawn its spot is searched for in
+// drawnPoints (µm).
 constexpr double kSpotSearch = 2000;
 
 // The board's point targets `points` as a display draws them: each spot
-// searched within 2 mm of where the point lies (and as much further as a
-// board of another speed of sound draws it off along its line), or half
-// the way to the nearest other point; with the speckle about each and
+// searched within 2 mm of where the point is drawn (a board of another
+// speed of sound draws it off along its line), or half the way to the
+// nearest other point there; with the speckle about each and
 // whether it parts from its neighbours, in a beam as wide as `beamWidth`
 // gives at the point's depth (µm; none without).
 std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,

@@ -1,6 +1,7 @@
 #include "lumbo-image/predictions/CystForecast.h"
 
 #include "lumbo-image/checks/Check.h"
+#include "lumbo-image/predictions/ScattererForecast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,57 @@ double segmentDistance(double x, double z, double x1, double z1, double x2, doub
     const double dx = x2 - x1, dz = z2 - z1, length = dx * dx + dz * dz;
     const double t = length > 0 ? std::clamp(((x - x1) * dx + (z - z1) * dz) / length, 0.0, 1.0) : 0.0;
     return std::hypot(x - x1 - t * dx, z - z1 - t * dz);
+}
+
+// Steps (µm) the middle and the ring are sampled at for the forecast, and
+// the faintest power it tells (against the speckle's mean): a middle
+// without a scatterer near is as dark as the picture draws black.
+constexpr double kMiddleStep = 100;
+constexpr double kRingStep = 200;
+constexpr double kFaintestPower = 1e-4;
+
+int quarterOf(double dx, double dz)
+{
+    return std::abs(dx) > std::abs(dz) ? (dx > 0 ? 0 : 1) : (dz > 0 ? 2 : 3);
+}
+
+double shareOf(std::vector<double>& values, int percent)
+{
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) * percent / 100);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// The forecast's darkness of a cyst's middle: the scatterers' power (dB)
+// over the middle by quarters, as its picture is read, the brightest
+// quarter's upper quartile against the ring's median.
+double forecastDarkness(const simulators::PciSimulatedPhantom& phantom, const ScattererForecast& scatterers,
+                        const CystForecast& forecast)
+{
+    const auto level = [&](double x, double z) {
+        return 10 * std::log10(std::max(scatterers.specklePower(x, z, forecast.drawnWidth), kFaintestPower));
+    };
+    const auto& cyst = forecast.cyst;
+    std::vector<double> quarters[4], ring, middle;
+    for (double dz = -forecast.middle; dz <= forecast.middle; dz += kMiddleStep)
+        for (double dx = -forecast.middle; dx <= forecast.middle; dx += kMiddleStep)
+            if (forecast.inMiddle(phantom, cyst.x + dx, cyst.z + dz))
+                quarters[quarterOf(dx, dz)].push_back(level(cyst.x + dx, cyst.z + dz));
+    for (double dz = -forecast.ringTo; dz <= forecast.ringTo; dz += kRingStep)
+        for (double dx = -forecast.ringTo; dx <= forecast.ringTo; dx += kRingStep)
+            if (forecast.inRing(phantom, cyst.x + dx, cyst.z + dz))
+                ring.push_back(level(cyst.x + dx, cyst.z + dz));
+    double brightest = -1e9;
+    for (auto& quarter : quarters) {
+        middle.insert(middle.end(), quarter.begin(), quarter.end());
+        if (quarter.size() >= 4)
+            brightest = std::max(brightest, shareOf(quarter, kCystMiddlePercent));
+    }
+    if (middle.empty() || ring.empty())
+        return 0;
+    if (brightest < -1e8)
+        brightest = shareOf(middle, kCystMiddlePercent);
+    return shareOf(ring, 50) - brightest;
 }
 
 } // namespace
@@ -83,6 +135,7 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
                                         const BeamWidth& beam)
 {
     std::vector<CystForecast> forecasts;
+    const ScattererForecast scatterers(phantom, beam, field.probe);
     for (const auto& cyst : phantom.cysts()) {
         if (!field.holds(cyst.x, cyst.z))
             continue;
@@ -98,6 +151,9 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
         forecast.ringFrom = cyst.radius + forecast.beamWidth;
         forecast.ringTo = forecast.ringFrom + std::max(kCystRingLeast, cyst.radius);
+        forecast.drawnWidth = std::hypot(forecast.beamWidth, field.probe.lineSpacing(at.along));
+        if (forecast.middle >= kCystMiddleLeast && phantom.speckleDensity() > 0 && forecast.beamWidth > 0)
+            forecast.forecastDarker = forecastDarkness(phantom, scatterers, forecast);
         if (phantom.speckleDensity() <= 0)
             forecast.unread = "the board lays no speckle to tell it from";
         else if (!(forecast.beamWidth > 0))
@@ -108,6 +164,10 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         else if (forecast.middle < kCystMiddleLeast)
             forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide", cyst.radius / 1000,
                                      kCystMiddleLeast / 1000);
+        else if (forecast.forecastDarker < kCystForecastDb)
+            forecast.unread = format("the board's scatterers about it, through the %.2f mm beam drawn there, leave "
+                                     "its middle %.1f dB under the speckle about it, under %.0f",
+                                     forecast.drawnWidth / 1000, forecast.forecastDarker, kCystForecastDb);
         else if (!field.holds(cyst.x, cyst.z, forecast.middle)) {
             forecast.cutByEdge = true;
             forecast.unread = "the picture's edge cuts its middle";

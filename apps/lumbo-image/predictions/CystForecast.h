@@ -1,10 +1,13 @@
 // What a right picture shows of the board's cysts, worked out from the
 // board and the run's settings alone, never from the picture: each cyst
 // holds no scatterer, so that its middle, half a beam's width and more
-// inside its wall, draws far darker than the speckle about it, whose echo reaches
-// that far in only through the beam's skirt; a cyst too small to have such
-// a middle, or without speckle about it to be told from, carries no
-// verdict.
+// inside its wall, draws far darker than the speckle about it, whose echo
+// reaches that far in only through the beam's skirt. How much darker the
+// board's own scatterers about it leave it is forecast from them
+// (ScattererForecast): its speckle is sparse, and a few scatterers by the
+// wall may light a middle as bright as the speckle about it. A cyst too
+// small to have such a middle, one whose scatterers light its middle, or
+// one without speckle about it to be told from, carries no verdict.
 #pragma once
 
 #include "lumbo-image/checks/BeamWidth.h"
@@ -26,12 +29,16 @@ constexpr double kCystMiddleInWidths = 0.5;
 // of the deepest pictures.
 constexpr double kCystMiddleLeast = 250;
 // How much darker than the speckle about it a right picture draws a cyst's
-// middle at the least (dB): what the beam's side lobes may carry in of the
-// speckle past its wall, with the grain's spread over a middle a few
-// speckle cells wide. The middle is held by the grey its brightest
-// quarter passes: a cyst drawn a third of its middle or more aside lights
-// that with speckle.
+// middle at the least (dB), where the board's own scatterers, seen through
+// the beam the picture draws, leave its middle kCystForecastDb and more
+// darker than the speckle about it: the speckle's grain spreads the echo
+// of each scatterer by up to some 5 dB either way (its brightest quarter
+// against its median), and its sparse scatterers each light a patch as
+// wide as the beam. The middle is held by the grey its brightest quarter
+// passes: a cyst drawn a third of its middle or more aside lights that
+// with speckle.
 constexpr double kCystDarkerDb = 3.0;
+constexpr double kCystForecastDb = 10.0;
 constexpr int kCystMiddlePercent = 75;
 // A point in a cyst lights the cyst along its echo's arc across the beam
 // (its spot and the side lobes' skirt), no further along the beam than
@@ -47,6 +54,12 @@ struct CystForecast {
     simulators::PciSimulatedPhantom::Cyst cyst;
     ProbeGeometry probe;
     double beamWidth = 0; // µm, at its centre's depth
+    // As wide as the picture draws it: the lines interpolated across.
+    double drawnWidth = 0;
+    // How much darker than the speckle about it the board's scatterers
+    // leave its middle's brightest quarter in that beam (dB), as the
+    // picture's middle is read.
+    double forecastDarker = 0;
     // Where its middle and the ring of speckle about it lie on the board
     // (µm from its centre).
     double middle = 0;

@@ -11,6 +11,14 @@ namespace {
 // How far from a place its scatterers are taken, in σ of the beam's power.
 constexpr double kReachInSigmas = 3;
 
+// Whether a scatterer is one of the board's point targets (the board lays
+// those among its speckle's scatterers).
+bool isPoint(const simulators::PciSimulatedPhantom& phantom, const simulators::PciSimulatedScatterer& s)
+{
+    return std::any_of(phantom.points().begin(), phantom.points().end(),
+                       [&](const auto& p) { return p.x == s.x && p.z == s.z && p.amplitude == s.amplitude; });
+}
+
 } // namespace
 
 ScattererForecast::ScattererForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam,
@@ -26,9 +34,18 @@ ScattererForecast::ScattererForecast(const simulators::PciSimulatedPhantom& phan
 
 double ScattererForecast::power(double x, double z) const
 {
+    return gathered(x, z, m_beam.at(m_probe.place(x, z).along), true);
+}
+
+double ScattererForecast::specklePower(double x, double z, double width) const
+{
+    return gathered(x, z, width, false);
+}
+
+double ScattererForecast::gathered(double x, double z, double width, bool points) const
+{
     const double density = m_phantom->speckleDensity() / 1e6; // per µm²
     const BeamPlace at = m_probe.place(x, z);
-    const double width = m_beam.at(at.along);
     if (!(density > 0) || !(m_meanSquare > 0) || !(width > 0))
         return 1;
     // The two-way amplitude's −6 dB width as a Gaussian's, squared for
@@ -42,7 +59,7 @@ double ScattererForecast::power(double x, double z) const
     double sum = 0;
     for (; s != scatterers.end() && s->x <= x + reach; ++s) {
         const double dx = s->x - x, dz = s->z - z;
-        if (std::abs(dz) > reach)
+        if (std::abs(dz) > reach || (!points && isPoint(*m_phantom, *s)))
             continue;
         const double u = dx * at.dirZ - dz * at.dirX, v = dx * at.dirX + dz * at.dirZ;
         sum += s->amplitude * s->amplitude *

@@ -20,8 +20,14 @@ public:
     // average (1): each scatterer weighted by the beam's two-way power
     // across the line and the pulse's along it.
     double power(double x, double z) const;
+    // The same of the speckle alone (the board's point targets left out),
+    // in a beam `width` µm wide there: the width the picture draws, its
+    // lines interpolated across.
+    double specklePower(double x, double z, double width) const;
 
 private:
+    double gathered(double x, double z, double width, bool points) const;
+
     const simulators::PciSimulatedPhantom* m_phantom;
     BeamWidth m_beam;
     ProbeGeometry m_probe;
