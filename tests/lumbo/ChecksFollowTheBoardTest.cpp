@@ -742,10 +742,12 @@ TEST_F(NearTheLimitsTest, SteepShallowSlowAndStoppingFlowsRead)
     }
 }
 
-// Near the small linear probe's reach a right strip may be too faint to read
-// surely, yet at the shipped gain its band shows: a "Doppler Gain" of 0,
-// drawing that band under black, fails naming the gain.
-TEST_F(NearTheLimitsTest, AGainThatDrawsAShownBandBlackFails)
+// Where a right strip at the shipped gain lights the band, one black
+// throughout has lost the flow: on the small linear probe near its reach
+// (too faint to read surely), a "Doppler Gain" of 0 drawing that band under
+// black fails naming the gain; shallower, a strip whose checks were told of
+// the vessel 2 mm aside, the gate there in no blood, fails.
+TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
 {
     ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
                               R"(id="Doppler Gain" type="integer" value="0")"));
@@ -755,9 +757,29 @@ TEST_F(NearTheLimitsTest, AGainThatDrawsAShownBandBlackFails)
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_TRUE(checks[0].applied) << checks[0].text;
-    EXPECT_EQ(checks[0].text.rfind("spectrum: the strip black where the shipped gain shows the band", 0), 0u)
+    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where the shipped gain shows one, the strip black", 0), 0u)
         << checks[0].text;
     EXPECT_NE(checks[0].text.find(R"("Doppler Gain" 0 draws it 26.0 dB fainter)"), std::string::npos) << checks[0].text;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="0")",
+                              R"(id="Doppler Gain" type="integer" value="65")"));
+    checks.clear();
+    const simulators::PciSimulatedPhantom imaged =
+        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 7240 8825 -7240 28175 645 70000\n");
+    const simulators::PciSimulatedPhantom told =
+        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 5640 7625 -8840 26975 645 70000\n");
+    defaults.board->setPhantom(imaged);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(83, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&told, 83, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where a right strip shows one, the strip black", 0), 0u)
+        << checks[0].text;
 }
 
 class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};

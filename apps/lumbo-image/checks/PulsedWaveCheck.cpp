@@ -37,9 +37,11 @@ constexpr double kSlowestShare = 0.25;
 // slower blood and its edge past what the predicted band gives (measured,
 // the band read through the spectral window against the predicted band of
 // the gate's speeds: 8 mm vessels at 45° read 2 to 7 % fast from the cut-off
-// up; 1 to 5 mm ones at 63 to 75° 9 to 16 mm down within 6 % at 1.6 times
-// it, once the band's spread takes the transmit aperture the shoot fires
-// there).
+// up, a 5 mm one at 38° 1 % off at 1.7 times it; the thin steep vessels
+// near the face that once read 11 to 15 % off at 1.2 to 1.6 times it did so
+// through the band's spread over the whole transmit cut-off, where the
+// shoot fires a few elements: 1 to 5 mm ones at 63 to 75° 9 to 16 mm down
+// now read 1 to 6 % off).
 constexpr double kSlowestOverWallFilter = 1.5;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
@@ -212,24 +214,25 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string faint = format("a right strip's band shows from %.0f dB over its black", kReadableBandDb);
     // Where a right strip surely shows the band, a strip black or without
     // it has lost the flow: a transmit that misses, a collapsed picture.
-    // A display gain that draws even a right strip's usual band under black
-    // hides a flow the shipped gain shows: the strip is drawn wrong, the gain
-    // named.
-    if (read.black && !predicted.readable() && predicted.hiddenByGain())
+    // A strip black throughout where a right strip lights the band has lost
+    // the flow: a display gain that draws even its usual level under black
+    // (named), a transmit that misses, a gate off the vessel.
+    if (read.black && (predicted.readable() || predicted.shown())) {
+        const bool byGain = !predicted.readable() && predicted.hiddenByGain();
         return {false,
-                format("spectrum: the strip black where the shipped gain shows the band (%s)%s", board.c_str(),
-                       gain.c_str()),
+                format("spectrum: %s, the strip black (%s)%s",
+                       byGain ? "no band where the shipped gain shows one" : "no band where a right strip shows one",
+                       board.c_str(), gain.c_str()),
                 true,
                 format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
-                       "gain %.1f dB over its black, under it by the run's gain; %s",
-                       predicted.leastBandDb + kBandLevelMargin, predictedText.c_str())};
+                       "gain usually %.1f dB over its black, at least %.1f; %s; %s",
+                       predicted.usualBandDb(), predicted.leastBandDb, faint.c_str(), predictedText.c_str())};
+    }
     if (read.black)
-        return {!predicted.readable(),
-                format("spectrum: %s, the strip black (%s)%s",
-                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
-                       board.c_str(), predicted.readable() ? gain.c_str() : ""),
-                predicted.readable(),
-                format("every pixel black off the rows about no shift; %s; %s", faint.c_str(), predictedText.c_str())};
+        return {true, format("spectrum: not checked: too faint to read, the strip black (%s)", board.c_str()), false,
+                format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
+                       "gain usually %.1f dB over its black; %s; %s",
+                       predicted.usualBandDb(), faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;

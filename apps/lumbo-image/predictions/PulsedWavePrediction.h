@@ -86,14 +86,16 @@ struct PulsedWavePrediction {
     bool wraps() const { return shift * reach > scaleEnd; }
     // A right strip surely shows a band to read, at the shipped display gain.
     bool readable() const { return leastBandDb >= kReadableBandDb; }
-    // A right strip at the shipped display gain shows the band at its usual
-    // level, yet the run's display gain draws even that under black: a
-    // strip drawn black is the gain's doing, not a faint echo's.
-    bool hiddenByGain() const
-    {
-        const double usual = leastBandDb + kBandLevelMargin;
-        return usual >= kReadableBandDb && usual + gainDb < 0;
-    }
+    // The band's usual mean over a right strip's black at the shipped
+    // display gain, dB.
+    double usualBandDb() const { return leastBandDb + kBandLevelMargin; }
+    // A right strip at the shipped display gain lights the band at its
+    // usual level, and as far under it as the margin goes some pixels of
+    // it still: a strip black throughout has lost the flow.
+    bool shown() const { return usualBandDb() >= kReadableBandDb; }
+    // Shown, yet the run's display gain draws even its usual level under
+    // black: a strip drawn black is the gain's doing, not a faint echo's.
+    bool hiddenByGain() const { return shown() && usualBandDb() + gainDb < 0; }
     // The share by which the strip's scale draws the board's speeds fast
     // (negative: slow): its speed of sound against the board's.
     double scaleError() const { return (sound.presets - sound.board) / sound.board; }
