@@ -134,7 +134,7 @@ GATE_HALF = 1.0  # half the presets' gate (mm)
 
 def _gate_misses_core(vessel):
     """Whether the gate, on the line the wrong pitch fires (nearer the middle
-    by a sixth of the vessel's offset), holds no blood within 10 % of the
+    by a sixth of the vessel's offset), holds no blood within a fifth of the
     vessel's peak: that line still crosses the axis at a depth of its own,
     and a vessel lying flat across the lines brings that crossing inside the
     gate, whose strip then shows the right speed."""

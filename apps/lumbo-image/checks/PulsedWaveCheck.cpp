@@ -38,10 +38,10 @@ constexpr double kSlowestShare = 0.25;
 // the band read through the spectral window against the predicted band of
 // the gate's speeds: 8 mm vessels at 45° read 2 to 7 % fast from the cut-off
 // up, a 5 mm one at 38° 1 % off at 1.7 times it; the thin steep vessels
-// near the face that once read 11 to 15 % off at 1.2 to 1.6 times it did so
-// through the band's spread over the whole transmit cut-off, where the
-// shoot fires a few elements: 1 to 5 mm ones at 63 to 75° 9 to 16 mm down
-// now read 1 to 6 % off).
+// near the face that read 11 to 15 % off at 1.2 to 1.6 times it were held
+// to a band spread over the whole transmit cut-off where the shoot fires a
+// few elements: spread as it fires, 1 to 5 mm ones at 63 to 75° 9 to 16 mm
+// down read 1 to 6 % off at twice it and more).
 constexpr double kSlowestOverWallFilter = 1.5;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
@@ -214,9 +214,9 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string faint = format("a right strip's band shows from %.0f dB over its black", kReadableBandDb);
     // Where a right strip surely shows the band, a strip black or without
     // it has lost the flow: a transmit that misses, a collapsed picture.
-    // A strip black throughout where a right strip lights the band has lost
-    // the flow: a display gain that draws even its usual level under black
-    // (named), a transmit that misses, a gate off the vessel.
+    // Black throughout, it has lost it wherever a right strip lights the
+    // band at its usual level too: a display gain that draws even that
+    // under black (named), a gate off the vessel.
     if (read.black && (predicted.readable() || predicted.shown())) {
         const bool byGain = !predicted.readable() && predicted.hiddenByGain();
         return {false,
