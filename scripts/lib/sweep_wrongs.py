@@ -128,8 +128,26 @@ def _pitch_modes(case):
         modes.append("compound")
     vessel = case.board.vessels[0] if case.board.vessels else None
     if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
-        modes += [m for m in ("colour", "pw") if read.get(m)]
+        modes += [m for m in ("colour",) if read.get(m)]
+        if read.get("pw") and _gate_misses_core(vessel):
+            modes.append("pw")
     return modes
+
+
+PITCH_SHIFT = 1 - 300 / 360  # the share of its offset by which the gate's line lands nearer the middle
+GATE_HALF = 1.0  # half the presets' gate (mm)
+
+
+def _gate_misses_core(vessel):
+    """Whether the gate, on the line the wrong pitch fires (nearer the middle
+    by a sixth of the vessel's offset), holds no blood within a fifth of the
+    vessel's peak: that line still crosses the axis at a depth of its own,
+    and a vessel lying flat across the lines brings that crossing inside the
+    gate, whose strip then shows the right speed."""
+    angle = math.radians(vessel.angle)
+    crossing = abs(vessel.x) * PITCH_SHIFT / math.tan(angle)
+    nearest = max(crossing - GATE_HALF, 0.0) * math.sin(angle)
+    return (nearest / (vessel.diameter / 2)) ** 2 > 0.2
 
 
 def make_case(seed, index):

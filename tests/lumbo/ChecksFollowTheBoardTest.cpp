@@ -727,6 +727,84 @@ TEST_F(PulsingFlowTest, HoldsSystoleDiastoleAndPeriodToTheBoard)
     }
 }
 
+class NearTheLimitsTest : public ChecksFollowTheBoardTest {};
+
+// Flows at the edges of what a strip reads, right pictures all: a 5 mm vessel
+// at 63° 9 mm under the linear probe, whose band the shoot's few elements
+// there spread little; a wide slow vessel on the convex probe shifting 1.7
+// times the wall filter's cut-off; a vessel pulsing nearly to a standstill,
+// its diastole under the cut-off. Each is read and passes, the first two
+// within 6 %; the first, held to the vessel 30 % faster, fails.
+TEST_F(NearTheLimitsTest, SteepShallowSlowAndStoppingFlowsRead)
+{
+    struct Case {
+        const char* vessel;
+        int probe, depth;
+        bool steady;
+    };
+    const Case cases[] = {
+        {"vessel -9810 14860 13610 2940 2550 233000\n", 1, 32, true},
+        {"vessel 2062 30949 -10262 13651 2625 63000\n", 2, 53, true},
+        {"vessel 2084 45343 -11484 23057 2330 73000 676 0.98\n", 2, 62, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vessel);
+        const std::string board = std::string("sound 1540\nspeckle 1 2 300\n") + c.vessel;
+        std::vector<lumbo_image::Check> checks;
+        ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), c.probe, c.depth, "pw", checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
+        if (c.steady)
+            EXPECT_LE(percentOff(checks[0].text), 6) << checks[0].text;
+        if (&c == cases) {
+            const lumbo_image::Check held = lumbo_image::checkSpectrum(
+                1, phantomOf("sound 1540\nspeckle 1 2 300\nvessel -9810 14860 13610 2940 2550 303000\n"));
+            EXPECT_FALSE(held.passed) << held.text;
+        }
+        lumboShutdown();
+    }
+}
+
+// Where a right strip at the shipped gain lights the band, one black
+// throughout has lost the flow: on the small linear probe near its reach
+// (too faint to read surely), a "Doppler Gain" of 0 drawing that band under
+// black fails naming the gain; shallower, a strip whose checks were told of
+// the vessel 2 mm aside, the gate there in no blood, fails.
+TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
+{
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
+                              R"(id="Doppler Gain" type="integer" value="0")"));
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard("sound 1540\nspeckle 1 2 300\nvessel -10930 40732 6330 53068 2030 328000\n", 3,
+                                       92, "pw", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_TRUE(checks[0].applied) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where the shipped gain shows one, the strip black", 0), 0u)
+        << checks[0].text;
+    EXPECT_NE(checks[0].text.find(R"("Doppler Gain" 0 draws it 26.0 dB fainter)"), std::string::npos) << checks[0].text;
+    lumboShutdown();
+    ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="0")",
+                              R"(id="Doppler Gain" type="integer" value="65")"));
+    checks.clear();
+    const simulators::PciSimulatedPhantom imaged =
+        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 7240 8825 -7240 28175 645 70000\n");
+    const simulators::PciSimulatedPhantom told =
+        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 5640 7625 -8840 26975 645 70000\n");
+    defaults.board->setPhantom(imaged);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(83, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&told, 83, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where a right strip shows one, the strip black", 0), 0u)
+        << checks[0].text;
+}
+
 class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};
 
 // Points in speckle are held as far off as the speckle about them can pull

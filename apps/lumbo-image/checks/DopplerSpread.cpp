@@ -3,6 +3,7 @@
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo/lumbo.h"
+#include "sysutil/UCurve.h"
 #include "sysutil/sysutil.h"
 
 #include <algorithm>
@@ -22,6 +23,32 @@ constexpr double kMostShare = 2.5;
 // The receive clock; the gate's samples are taken at it over the decimation.
 constexpr int kClock = 40000000;
 
+// The half aperture (elements) the PW shoot fires for a gate `depth` µm
+// down its line: focused on the gate's middle (or the preset's focus gate
+// depth, and no nearer than its least focus without an F-number), the
+// "PW Apt Cutoff" is cut to what the B transmit aperture curve opens at
+// that depth, as the sequencer takes it; a set F-number fires the cut-off
+// whole.
+int transmitHalfAperture(double depth)
+{
+    const int cutOff = lumboGetParam("PW Apt Cutoff");
+    if (lumboGetParam("PW Tx F Number") != 0)
+        return cutOff;
+    int curve[4] = {};
+    const int most = lumboGetParam("B Max Tx Aperture");
+    const int points = lumboGetParam("B Transmit curve depth") / 100;
+    if (!lumboGetParamC("B Tx Aperture curve", curve) || most <= 0 || points <= 0)
+        return cutOff;
+    double focus = depth;
+    if (const int gateFocus = lumboGetParam("PW Focus Gate Depth"); gateFocus != 0)
+        focus = gateFocus + lumboGetParam("M SV Size") / 2.0;
+    focus = std::max(focus, double(lumboGetParam("PW Min Tx Focus Distance")));
+    const int at = std::clamp(static_cast<int>(focus / 100), 0, points - 1);
+    const UCurve shape(curve[0], curve[1], curve[2], curve[3]);
+    const int limit = std::max(0, static_cast<int>(shape.GetHeightAtX(points, most, at)));
+    return cutOff != 0 && cutOff < limit ? cutOff : limit;
+}
+
 } // namespace
 
 DopplerSpread DopplerSpread::current(double depth, double cosine)
@@ -36,9 +63,10 @@ DopplerSpread DopplerSpread::current(double depth, double cosine)
     if (!beam.valid() || frequency <= 0 || samples <= 0 || depth <= 0)
         return {};
     // The shoot fires the preset's cut-off of elements to either side of
-    // its line, within the array.
+    // its line, within the array, and near the face no more than the
+    // transmit aperture curve opens at its focus.
     const double pitch = beam.pitch();
-    const int half = std::max(1, lumboGetParam("PW Apt Cutoff"));
+    const int half = std::max(1, transmitHalfAperture(depth));
     const int elements = std::min(2 * half, static_cast<int>(std::lround(beam.arrayLength() / pitch)));
     std::vector<double> transmit;
     for (int e = 0; e < elements; ++e)

@@ -34,12 +34,15 @@ constexpr double kPulseShare = 0.10;
 // probe's scale, read 33 % fast).
 constexpr double kSlowestShare = 0.25;
 // Or by less than this many times the wall filter's cut-off, which dims its
-// slower blood and, at steep angles near the face, its edge past what the
-// predicted band gives (measured, the band read through the spectral window
-// against the predicted band of the gate's speeds: 8 mm vessels at 45° read
-// 2 to 7 % fast from the cut-off up; 0.7 to 2 mm ones at 62 to 73° 9 to
-// 10 mm down 11 to 15 % off at 1.2 to 1.6 times it).
-constexpr double kSlowestOverWallFilter = 2;
+// slower blood and its edge past what the predicted band gives (measured,
+// the band read through the spectral window against the predicted band of
+// the gate's speeds: 8 mm vessels at 45° read 2 to 7 % fast from the cut-off
+// up, a 5 mm one at 38° 1 % off at 1.7 times it; the thin steep vessels
+// near the face that read 11 to 15 % off at 1.2 to 1.6 times it were held
+// to a band spread over the whole transmit cut-off where the shoot fires a
+// few elements: spread as it fires, 1 to 5 mm ones at 63 to 75° 9 to 16 mm
+// down read 1 to 6 % off at twice it and more).
+constexpr double kSlowestOverWallFilter = 1.5;
 // Said of a band lit on the scale's last rows: the reading holds, the strip
 // has no room above it.
 constexpr const char* kAtTheEnd = ", its top at the scale's end";
@@ -55,7 +58,7 @@ struct SpectralScale {
 };
 
 std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
-                          double fastest, double envelopeShare, bool& passed)
+                          double fastest, double envelopeShare, double lowestShown, bool& passed)
 {
     // Columns a second: the strip draws a column every whole number of
     // pulse periods its line period holds.
@@ -73,13 +76,20 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double boardDiastole = fastest * (1 - vessel.pulsatility);
     const double period = fit.period * columnSeconds;
     const double systoleError = std::abs(systole - fastest) / fastest;
-    const double diastoleError = std::abs(diastole - boardDiastole) / fastest;
+    // Under the wall filter's cut-off a right strip shows no slower blood:
+    // its envelope bottoms out anywhere from the board's diastole up to the
+    // cut-off's speed.
+    const double diastoleFrom = boardDiastole, diastoleTo = std::max(boardDiastole, lowestShown);
+    const double diastoleError =
+        std::max({diastoleFrom - diastole, diastole - diastoleTo, 0.0}) / fastest;
+    const std::string floorText =
+        diastoleTo > diastoleFrom ? format(", up to %.3f under the wall filter", diastoleTo) : std::string();
     const double periodError = std::abs(period - vessel.periodSeconds) / vessel.periodSeconds;
     passed = systoleError <= kPulseShare && diastoleError <= kPulseShare && periodError <= kPulseShare;
-    return format("peak systolic %.3f m/s (board's %.3f, %.0f %% off), end-diastolic %.3f (board's %.3f, %.0f %% of "
-                  "the peak off), period %.3f s (board's %.3f, %.0f %% off)",
-                  systole, fastest, systoleError * 100, diastole, boardDiastole, diastoleError * 100, period,
-                  vessel.periodSeconds, periodError * 100);
+    return format("peak systolic %.3f m/s (board's %.3f, %.0f %% off), end-diastolic %.3f (board's %.3f%s, %.0f %% "
+                  "of the peak off), period %.3f s (board's %.3f, %.0f %% off)",
+                  systole, fastest, systoleError * 100, diastole, boardDiastole, floorText.c_str(),
+                  diastoleError * 100, period, vessel.periodSeconds, periodError * 100);
 }
 
 // The spectrum display's grey map: grey levels a dB over its dynamic range
@@ -204,13 +214,25 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string faint = format("a right strip's band shows from %.0f dB over its black", kReadableBandDb);
     // Where a right strip surely shows the band, a strip black or without
     // it has lost the flow: a transmit that misses, a collapsed picture.
-    if (read.black)
-        return {!predicted.readable(),
+    // Black throughout, it has lost it wherever a right strip lights the
+    // band at its usual level too: a display gain that draws even that
+    // under black (named), a gate off the vessel.
+    if (read.black && (predicted.readable() || predicted.shown())) {
+        const bool byGain = !predicted.readable() && predicted.hiddenByGain();
+        return {false,
                 format("spectrum: %s, the strip black (%s)%s",
-                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
-                       board.c_str(), predicted.readable() ? gain.c_str() : ""),
-                predicted.readable(),
-                format("every pixel black off the rows about no shift; %s; %s", faint.c_str(), predictedText.c_str())};
+                       byGain ? "no band where the shipped gain shows one" : "no band where a right strip shows one",
+                       board.c_str(), gain.c_str()),
+                true,
+                format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
+                       "gain usually %.1f dB over its black, at least %.1f; %s; %s",
+                       predicted.usualBandDb(), predicted.leastBandDb, faint.c_str(), predictedText.c_str())};
+    }
+    if (read.black)
+        return {true, format("spectrum: not checked: too faint to read, the strip black (%s)", board.c_str()), false,
+                format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
+                       "gain usually %.1f dB over its black; %s; %s",
+                       predicted.usualBandDb(), faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
@@ -291,7 +313,8 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
         const double envelopeShare =
             predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1;
-        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare, passed);
+        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
+                                                 predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
         const std::string workings =
             format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
                    "gate's speeds lies about %.2f of the fastest's shift; each at most %.0f %% off; %s",

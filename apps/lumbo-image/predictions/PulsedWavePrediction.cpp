@@ -82,11 +82,6 @@ constexpr MeasuredReach kMeasured[] = {
     {3, {10, 100, 100, 55}, {14.6, 12.1, 7.5, kNoBand, kNoBand}},
 };
 constexpr double kMeasuredFrom = 25000, kMeasuredStep = 20000, kMeasuredFirstStep = 15000; // µm
-// Less this margin: the speckle of the blood, the gate's place on it, and
-// what the model of the band leaves out (measured: slow flows near the wall
-// filter on a short spectral window 0.4 to 3 dB under what it gives with
-// a 6 dB margin).
-constexpr double kReachMargin = 9;
 // The board's 0.5 dB/cm/MHz each way.
 constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
 constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
@@ -128,7 +123,7 @@ double leastBandDb(const PulsedWavePrediction& p, const simulators::PciSimulated
     for (const MeasuredReach& reach : kMeasured)
         if (readGain && reach.probe == probe && std::equal(timeGain, timeGain + 4, reach.timeGain))
             level = measuredLevel(reach, p.gateZ, p.frequency);
-    return level - kReachMargin + 20 * std::log10(amplitude / kShippedAmplitude) +
+    return level - kBandLevelMargin + 20 * std::log10(amplitude / kShippedAmplitude) +
            10 * std::log10(density / kShippedDensity) + 10 * std::log10(fill);
 }
 

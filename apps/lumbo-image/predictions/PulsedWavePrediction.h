@@ -45,6 +45,11 @@ constexpr double kScaleTrue = 0.01;
 // A band whose mean stands at least this far over a right strip's black
 // shows to anyone (its brightest pixels some 5 dB over that).
 constexpr double kReadableBandDb = 6;
+// How far under its usual level a right strip's band may lie: the speckle
+// of the blood, the gate's place on it, and what the model of the band
+// leaves out (measured: slow flows near the wall filter on a short spectral
+// window 0.4 to 3 dB under what it gives with a 6 dB margin).
+constexpr double kBandLevelMargin = 9;
 
 struct PulsedWavePrediction {
     GatePlace gate;
@@ -81,6 +86,16 @@ struct PulsedWavePrediction {
     bool wraps() const { return shift * reach > scaleEnd; }
     // A right strip surely shows a band to read, at the shipped display gain.
     bool readable() const { return leastBandDb >= kReadableBandDb; }
+    // The band's usual mean over a right strip's black at the shipped
+    // display gain, dB.
+    double usualBandDb() const { return leastBandDb + kBandLevelMargin; }
+    // A right strip at the shipped display gain lights the band at its
+    // usual level, and as far under it as the margin goes some pixels of
+    // it still: a strip black throughout has lost the flow.
+    bool shown() const { return usualBandDb() >= kReadableBandDb; }
+    // Shown, yet the run's display gain draws even its usual level under
+    // black: a strip drawn black is the gain's doing, not a faint echo's.
+    bool hiddenByGain() const { return shown() && usualBandDb() + gainDb < 0; }
     // The share by which the strip's scale draws the board's speeds fast
     // (negative: slow): its speed of sound against the board's.
     double scaleError() const { return (sound.presets - sound.board) / sound.board; }
