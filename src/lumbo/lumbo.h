@@ -92,7 +92,13 @@
    waits until the process has ended. An exit that came within an export
    and has not ended 2 s after the SDK's exit handler (a library below
    waiting for a lock the exiting thread held) ends then with its status,
-   its stdio streams flushed.
+   its stdio streams flushed. Elsewhere the SDK shuts itself down at exit,
+   waiting at most 1 s for that: where another thread holds the SDK and
+   never lets it go (a display or raw-data callback that never returns, or
+   a call of another thread waiting behind one, lumboStopImage say), the
+   shut-down is given up then and left, holding the SDK, to the process's
+   end; the exit goes on at once as above (and ends 2 s later with its
+   status, its stdio streams flushed, should it hang on a library below).
 
    Processes: the SDK runs in the process that started it (lumboInit).
    A child of fork() made while the SDK was started in the parent (from
