@@ -240,10 +240,17 @@ void ExportGuard::Yield(std::chrono::milliseconds pause) const
     const WorkingTheLock working;
     ExportLock& lock = exportLock();
     const std::thread::id self = std::this_thread::get_id();
+    // A call reading beside callbacks lets none in while it has let go:
+    // those let in have returned first.
+    const bool beside = m_beside.has_value();
     {
-        const std::lock_guard hold(lock.mutex);
+        std::unique_lock hold(lock.mutex);
         if (!m_outermost || lock.depth != 1 || lock.owner != self)
             return;
+        if (beside) {
+            --lock.awaiting;
+            lock.changed.wait(hold, [&] { return lock.lent == 0; });
+        }
         lock.depth = 0;
         lock.owner = std::thread::id();
         heldHere = 0;
@@ -257,6 +264,8 @@ void ExportGuard::Yield(std::chrono::milliseconds pause) const
     lock.owner = self;
     lock.depth = 1;
     heldHere = 1;
+    if (beside)
+        ++lock.awaiting;
 }
 
 bool ExportGuard::OnSdkThread()

@@ -174,6 +174,12 @@ void AwaitPendingLayout(const ExportGuard& guard);
 // layout the re-sequencing thread is doing, holding nothing, so that a
 // setter on another thread need not wait behind a reader that waits.
 void AwaitLayoutBeforeExport();
+// For a call holding the SDK on a program's thread that reads the
+// sequencer: a layout being calculated without the SDK is loaded first.
+void FinishLayoutCalculation();
+// A layout is being calculated without the SDK held (imaging restarts
+// for it): from any thread.
+bool LayoutCalculating();
 // A parameter setter's call holds the SDK: the changes it notes are one
 // call's, however many variables it sets.
 void CountSetterCall();

@@ -1,5 +1,6 @@
 #include "lumbo/ShutdownAtExit.h"
 
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/ExportGuard.h"
 
 #include <unistd.h>
@@ -173,8 +174,11 @@ void ShutdownAtExit::EndAtExit()
         // of another thread that does not return: it is left to the
         // process's end, and the exit goes on without it, as it would where
         // the exiting thread held the SDK.
-        if (!runAtExit(shutDown, kShutdownPatienceMs))
+        // The driver and the board it may still be reaching are left too.
+        if (!runAtExit(shutDown, kShutdownPatienceMs)) {
+            KvzDriverFactory::leaveToProcessEnd();
             endShouldTheExitHang();
+        }
     }
     ended = true;
 }
