@@ -288,10 +288,13 @@ bool PendingResequence::startCalculation()
         m_pending = false;
         m_ratesBefore[0] = m_calculating->GetFR(false);
         m_ratesBefore[1] = m_calculating->GetFR(true);
-        m_calculation = Calculation::UnderWay;
     }
     m_laidOut.clear();
     lumboStopImage();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calculation = Calculation::UnderWay;
+    }
     // The calculation reads the values as they stand now, and what it
     // writes back waits for the load: setters go on with the variables.
     state.sequencerVariables->CopyVariables();
@@ -306,8 +309,6 @@ bool PendingResequence::startCalculation()
 void PendingResequence::calculate()
 {
     const bool calculated = m_calculating->Calculate(false);
-    if (m_calculatingUnder)
-        m_calculatingUnder->Unlock();
     {
         const std::lock_guard lock(m_mutex);
         m_calculated = calculated;
@@ -338,14 +339,18 @@ Displays* PendingResequence::publishCalculated()
         dropPending();
     LumboState& state = LumboState::Get();
     const bool stillPending = Pending();
-    if (Collector* collector = state.collector.get(); collector && !stillPending)
-        collector->ReleaseRawFrames();
-    Displays* displays = state.displays.get();
+    // The run let the raw frames through: those of a layout already left
+    // behind are held again.
+    if (Collector* collector = state.collector.get())
+        stillPending ? collector->HoldRawFrames() : collector->ReleaseRawFrames();
+    // The displays stay locked from the calculation on: no pass processes a
+    // frame of the new layout before they have read its settings.
+    Displays* displays = m_calculatingUnder;
     if (!displays) {
         layoutUnderWay().set(false);
         return nullptr;
     }
-    displays->ReadSettingsAndLock();
+    displays->ReadSettingsLocked();
     // The layout is of values a later change has left behind: its pictures
     // stay held back until that change is laid out.
     // Nor is its first picture waited for before that change is laid out.
@@ -376,6 +381,8 @@ Displays* PendingResequence::publishInTurn()
         if (stopping) {
             // The holder joining this thread holds the SDK for it.
             thaw();
+            if (m_calculatingUnder)
+                m_calculatingUnder->Unlock();
             layoutUnderWay().set(false);
             return nullptr;
         }
@@ -403,11 +410,6 @@ bool PendingResequence::Calculating() const
     return m_calculation != Calculation::None;
 }
 
-bool PendingResequence::CalculationUnderWay() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_calculation == Calculation::UnderWay;
-}
 
 bool PendingResequence::RatesBefore(double& frameRate, double& dataRate) const
 {
@@ -417,17 +419,6 @@ bool PendingResequence::RatesBefore(double& frameRate, double& dataRate) const
     frameRate = m_ratesBefore[0];
     dataRate = m_ratesBefore[1];
     return true;
-}
-
-void PendingResequence::FinishCalculation()
-{
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_calculation == Calculation::None)
-            return;
-        m_calculationDone.wait(lock, [&] { return m_calculation != Calculation::UnderWay; });
-    }
-    layOut(publishCalculated());
 }
 
 bool PendingResequence::StillChanging() const
@@ -540,12 +531,8 @@ namespace {
 PendingResequence* finishCalculation(const ExportGuard& guard)
 {
     PendingResequence* pending = LumboState::Get().pendingResequence.get();
-    while (pending && pending->CalculationUnderWay()) {
-        guard.Yield(kRetry);
+    while (pending && pending->Calculating() && guard.Yield(kRetry))
         pending = LumboState::Get().pendingResequence.get();
-    }
-    if (pending)
-        pending->FinishCalculation();
     return pending;
 }
 
@@ -600,8 +587,8 @@ void FinishLayoutCalculation()
 {
     if (!ExportGuard::HeldByThisThread() || ExportGuard::OnSdkThread())
         return;
-    if (PendingResequence* pending = LumboState::Get().pendingResequence.get())
-        pending->FinishCalculation();
+    while (LayoutCalculating() && ExportGuard::YieldHeld(kRetry)) {
+    }
 }
 
 bool LayoutCalculating()

@@ -50,8 +50,8 @@ class Displays;
 // those of the layout before; every other call that reads or changes
 // imaging waits for the calculation, without the SDK held where it can
 // (AwaitLayoutUnheld) or letting it go for the calls behind while it
-// waits, and a call holding the SDK that needs the layout loads it and
-// restarts imaging itself (FinishCalculation).
+// waits (the thread loads the layout, restarts imaging and lays the
+// displays out, which stay locked from the stop until then).
 //
 // From the moment a change is noted the displays hold the old layout's
 // pictures back (Displays::HoldBack) and the collector the old layout's
@@ -93,15 +93,10 @@ public:
     // A layout is being calculated without the SDK held, or waits to be
     // loaded: the sequencer is the re-sequencing thread's. Any thread.
     bool Calculating() const;
-    // The calculation itself is under way (not yet waiting to be loaded).
-    bool CalculationUnderWay() const;
     // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
     // layout that ran before; false otherwise.
     bool RatesBefore(double& frameRate, double& dataRate) const;
-    // With the SDK held, on a program's thread: waits for a layout being
-    // calculated, then loads it, restarts imaging and lays the displays out
-    // for it; nothing when none is under way.
-    void FinishCalculation();
+
     // Whether a change is pending and a slider still moves: the last two
     // setter calls that noted a change set the same parameter less than
     // kQuietMs apart, the last less than kQuietMs ago. A program setting
@@ -129,14 +124,14 @@ private:
     // without the SDK, and locks the displays; false, changing nothing,
     // where the change needs no such layout.
     bool startCalculation();
-    // The calculation, without the SDK held; the displays unlocked after it.
+    // The calculation, without the SDK held; the displays stay locked until
+    // they are laid out for it.
     void calculate();
     // With the SDK held: the layout calculated loaded and imaging restarted;
     // the displays to lay out (locked), or null.
     Displays* publishCalculated();
     // publishCalculated once this thread has the SDK in turn; null, the
-    // layout left to a holder's FinishCalculation, when the thread stops
-    // meanwhile.
+    // displays unlocked, when the thread stops meanwhile.
     Displays* publishInTurn();
     // The variables read and written as they are again once the layout
     // calculated is loaded; with the SDK held.
