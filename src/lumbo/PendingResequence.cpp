@@ -352,8 +352,8 @@ Displays* PendingResequence::publishCalculated()
     }
     displays->ReadSettingsLocked();
     // The layout is of values a later change has left behind: its pictures
-    // stay held back until that change is laid out.
-    // Nor is its first picture waited for before that change is laid out.
+    // stay held back until that change is laid out, and its first picture
+    // is not waited for before that.
     if (stillPending)
         displays->HoldBack();
     else
@@ -410,6 +410,11 @@ bool PendingResequence::Calculating() const
     return m_calculation != Calculation::None;
 }
 
+void PendingResequence::AwaitCalculation() const
+{
+    std::unique_lock lock(m_mutex);
+    m_calculationDone.wait(lock, [&] { return m_calculation != Calculation::UnderWay; });
+}
 
 bool PendingResequence::RatesBefore(double& frameRate, double& dataRate) const
 {
@@ -524,9 +529,9 @@ void PendingResequence::run()
 
 namespace {
 
-// For an outermost call: a layout being calculated is waited for with the
-// SDK let go meanwhile, so that the calls behind this one (setters) go on,
-// then loaded. What is pending afterwards, if anything: a call let in
+// For an outermost call: a layout being calculated is waited for until it
+// runs, with the SDK let go meanwhile, so that the calls behind this one
+// (setters) go on. What is pending afterwards, if anything: a call let in
 // meanwhile may have shut the SDK down.
 PendingResequence* finishCalculation(const ExportGuard& guard)
 {
