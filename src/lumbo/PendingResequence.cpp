@@ -328,6 +328,26 @@ Displays* PendingResequence::publishCalculated()
         calculated = m_calculated;
     }
     thaw();
+    LumboState& state = LumboState::Get();
+    // A change made meanwhile that lays the acquisition out anew supersedes
+    // the layout: it is calculated again for the values as they stand, with
+    // imaging still stopped (the displays, which read those values, would
+    // otherwise process frames of another layout).
+    const int calculatedMarks = m_calculating->PendingUpdates();
+    m_calculating->ForgetPendingUpdates();
+    m_calculating->GetVariables(false);
+    const int marksSince = m_calculating->PendingUpdates();
+    m_calculating->m_updateMask = calculatedMarks | marksSince;
+    if (calculated && marksSince != 0 && !Sequencer::LoadsWhileRunning(marksSince)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending = false;
+            m_calculation = Calculation::UnderWay;
+        }
+        m_laidOut.clear();
+        state.sequencerVariables->CopyVariables();
+        return nullptr;
+    }
     // Imaging restarts whether or not the values could be laid out, as
     // after any re-sequencing: with the tables of the last that could.
     if (calculated)
@@ -337,7 +357,6 @@ Displays* PendingResequence::publishCalculated()
     // value taken back) goes to the running board, or is nothing to do.
     if (Pending() && backToLaidOut())
         dropPending();
-    LumboState& state = LumboState::Get();
     const bool stillPending = Pending();
     // The run let the raw frames through: those of a layout already left
     // behind are held again.
@@ -408,6 +427,12 @@ bool PendingResequence::Calculating() const
 {
     const std::lock_guard lock(m_mutex);
     return m_calculation != Calculation::None;
+}
+
+bool PendingResequence::calculationUnderWay() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_calculation == Calculation::UnderWay;
 }
 
 void PendingResequence::AwaitCalculation() const
@@ -512,8 +537,10 @@ void PendingResequence::run()
         }
         // The tables are calculated with the SDK let go: setters go on.
         if (calculating) {
-            calculate();
-            toLayOut = publishInTurn();
+            do {
+                calculate();
+                toLayOut = publishInTurn();
+            } while (calculationUnderWay());
         }
         // The displays' layout (their scan tables and buffers, tens of
         // milliseconds after a new depth) reads no variable: a parameter

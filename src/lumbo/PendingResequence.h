@@ -45,8 +45,9 @@ class Displays;
 // displays; it lets the SDK go for the calculation, and takes it again to
 // load the tables and restart imaging. Meanwhile the sequencer is the
 // thread's own: a setter records its value and notes the change for the
-// next layout, weighed once this one runs (a gain, or a value taken back,
-// goes to the running board or is dropped as ever); the frame rates are
+// next layout, weighed once this one is done (one that lays the acquisition
+// out anew has it calculated again before imaging restarts; a gain, or a
+// value taken back, goes to the running board or is dropped as ever); the frame rates are
 // those of the layout before; every other call that reads or changes
 // imaging waits for the calculation, without the SDK held where it can
 // (AwaitLayoutUnheld) or letting it go for the calls behind while it
@@ -131,8 +132,10 @@ private:
     // they are laid out for it.
     void calculate();
     // With the SDK held: the layout calculated loaded and imaging restarted;
-    // the displays to lay out (locked), or null.
+    // the displays to lay out (locked), or null. A layout superseded by a
+    // change meanwhile is left to calculate again (calculationUnderWay).
     Displays* publishCalculated();
+    bool calculationUnderWay() const;
     // publishCalculated once this thread has the SDK in turn; null, the
     // displays unlocked, when the thread stops meanwhile.
     Displays* publishInTurn();
