@@ -754,8 +754,9 @@ TEST_F(NearTheLimitsTest, SteepShallowSlowAndStoppingFlowsRead)
         ASSERT_NO_FATAL_FAILURE(imageBoard(board.c_str(), c.probe, c.depth, "pw", checks));
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_TRUE(checks[0].passed && checks[0].applied) << checks[0].text;
-        if (c.steady)
+        if (c.steady) {
             EXPECT_LE(percentOff(checks[0].text), 6) << checks[0].text;
+        }
         if (&c == cases) {
             const lumbo_image::Check held = lumbo_image::checkSpectrum(
                 1, phantomOf("sound 1540\nspeckle 1 2 300\nvessel -9810 14860 13610 2940 2550 303000\n"));
