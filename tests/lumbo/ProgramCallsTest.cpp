@@ -29,15 +29,19 @@ struct Case {
 };
 
 constexpr int kKilled = -1;
+// The status a handler's exit() ends the calling program with.
+constexpr int kHandlerExit = 2;
 
 struct Run {
     const Case* kase;
     QProcess program;
     std::chrono::steady_clock::time_point signalled;
+    std::chrono::steady_clock::time_point ended;
 };
 
 // Runs every case side by side (each spends most of its time starting up)
-// and checks how each ended; a signal's run within 2 s of the signal.
+// and checks how each ended; a signal's run within 2 s of the signal (3 s
+// where its handler exits).
 void runAll(const std::vector<Case>& cases)
 {
     const lumbo_test::ShippedDefaults defaults;
@@ -61,12 +65,18 @@ void runAll(const std::vector<Case>& cases)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         run.signalled = std::chrono::steady_clock::now();
         ::kill(static_cast<pid_t>(run.program.processId()), run.kase->signal);
+        // Its end is seen here, not once the others have come to their
+        // calls, which would count their start-ups into its time.
+        run.program.waitForFinished(120000);
+        run.ended = std::chrono::steady_clock::now();
     }
     for (const auto& each : runs) {
         Run& run = *each;
         const Case& kase = *run.kase;
         SCOPED_TRACE(kase.name);
-        EXPECT_TRUE(run.program.waitForFinished(120000)) << "the program never ended";
+        // A signalled run has ended already, which waitForFinished tells as false.
+        EXPECT_TRUE(run.program.state() == QProcess::NotRunning || run.program.waitForFinished(120000))
+            << "the program never ended";
         const std::string said = run.program.readAllStandardError().toStdString();
         if (kase.status == kKilled) {
             EXPECT_EQ(run.program.exitStatus(), QProcess::CrashExit) << said;
@@ -81,8 +91,12 @@ void runAll(const std::vector<Case>& cases)
             EXPECT_EQ(said.find(kase.neverSays), std::string::npos) << said;
         }
         if (kase.signal != 0) {
-            const auto took = std::chrono::steady_clock::now() - run.signalled;
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000)
+            // A handler's exit() that hangs in a library below, on a lock the
+            // interrupted thread held, is ended 2 s after the SDK's exit
+            // handler: its bound holds that.
+            const bool exits = kase.status == kHandlerExit;
+            const auto took = run.ended - run.signalled;
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), exits ? 3000 : 2000)
                 << "ms from the signal to the program's end";
         }
     }
