@@ -186,8 +186,10 @@ std::shared_ptr<simulators::PciSimulatedBoard>* leftBoard = nullptr;
 
 void leaveToProcessEnd()
 {
-    // Without the factory's lock: the exiting thread may hold it.
+    // The factory's lock where it is free: the exiting thread may hold it
+    // for good, and another thread may still be reaching the driver.
     auto& f = factory();
+    const std::unique_lock lock(f.mutex, std::try_to_lock);
     if (f.driver)
         leftDriver = f.driver.release();
     if (f.defaultBoard && !leftBoard)

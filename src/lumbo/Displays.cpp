@@ -195,6 +195,11 @@ bool Displays::ReadsAny(const VariableChangeSet& changed) const
 void Displays::ReadSettingsAndLock()
 {
     Lock(true);
+    ReadSettingsLocked();
+}
+
+void Displays::ReadSettingsLocked()
+{
     {
         const std::lock_guard holding(m_holding);
         m_holdsWhenRead = m_holds;

@@ -82,6 +82,8 @@ public:
     // between (a change accepted meanwhile) outlasts the layout, which is
     // of the settings before it.
     void ReadSettingsAndLock();
+    // As ReadSettingsAndLock, for a caller that holds the lock already.
+    void ReadSettingsLocked();
     void LayOutAndUnlock();
     // From the moment a change that lays the acquisition out anew is
     // accepted until the displays are laid out for it (LayOutAndUnlock):

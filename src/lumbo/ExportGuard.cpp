@@ -235,15 +235,31 @@ ExportGuard::~ExportGuard()
     lock.changed.notify_all();
 }
 
-void ExportGuard::Yield(std::chrono::milliseconds pause) const
+bool ExportGuard::Yield(std::chrono::milliseconds pause) const
+{
+    return m_outermost && yieldHold(pause, m_beside.has_value());
+}
+
+bool ExportGuard::YieldHeld(std::chrono::milliseconds pause)
+{
+    return !onSdkThread && yieldHold(pause, false);
+}
+
+bool ExportGuard::yieldHold(std::chrono::milliseconds pause, bool beside)
 {
     const WorkingTheLock working;
     ExportLock& lock = exportLock();
     const std::thread::id self = std::this_thread::get_id();
+    // A call reading beside callbacks lets none in while it has let go:
+    // those let in have returned first.
     {
-        const std::lock_guard hold(lock.mutex);
-        if (!m_outermost || lock.depth != 1 || lock.owner != self)
-            return;
+        std::unique_lock hold(lock.mutex);
+        if (lock.depth != 1 || lock.owner != self)
+            return false;
+        if (beside) {
+            --lock.awaiting;
+            lock.changed.wait(hold, [&] { return lock.lent == 0; });
+        }
         lock.depth = 0;
         lock.owner = std::thread::id();
         heldHere = 0;
@@ -257,6 +273,9 @@ void ExportGuard::Yield(std::chrono::milliseconds pause) const
     lock.owner = self;
     lock.depth = 1;
     heldHere = 1;
+    if (beside)
+        ++lock.awaiting;
+    return true;
 }
 
 bool ExportGuard::OnSdkThread()

@@ -84,7 +84,11 @@ public:
     // For an outermost hold: lets the SDK go for the pause, so that the
     // calls that wait for it meanwhile run, then takes it again in turn
     // behind them. Nothing for a call within another.
-    void Yield(std::chrono::milliseconds pause) const;
+    // True when it let the SDK go, false (at once) for a call within another.
+    bool Yield(std::chrono::milliseconds pause) const;
+    // As Yield, for the calling thread's own outermost hold of a plain call
+    // (one not reading beside callbacks), wherever its guard is.
+    static bool YieldHeld(std::chrono::milliseconds pause);
 
     // True on one of the SDK's own threads, or within an InCallback (in a
     // callback).
@@ -150,6 +154,9 @@ public:
 
 private:
     enum class State { Refused, Held, Lent };
+    // Lets the calling thread's outermost hold go for the pause, then takes
+    // it again in turn; `beside`: the hold reads beside callbacks.
+    static bool yieldHold(std::chrono::milliseconds pause, bool beside);
     State m_state;
     bool m_outermost = false;
     std::optional<AwaitingSdkThreads> m_beside;
@@ -174,6 +181,13 @@ void AwaitPendingLayout(const ExportGuard& guard);
 // layout the re-sequencing thread is doing, holding nothing, so that a
 // setter on another thread need not wait behind a reader that waits.
 void AwaitLayoutBeforeExport();
+// For a call holding the SDK on a program's thread that reads the
+// sequencer: a layout being calculated without the SDK is waited for until
+// it runs, the SDK let go meanwhile.
+void FinishLayoutCalculation();
+// A layout is being calculated without the SDK held (imaging restarts
+// for it): from any thread.
+bool LayoutCalculating();
 // A parameter setter's call holds the SDK: the changes it notes are one
 // call's, however many variables it sets.
 void CountSetterCall();

@@ -385,6 +385,9 @@ int lumboStopImage(void)
 int lumboIsImaging(void)
 {
     LUMBO_PARAM_EXPORT(0);
+    // Stopped only while a restart's layout is calculated.
+    if (lumbo::LayoutCalculating())
+        return 1;
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     return driver && driver->isRunning() ? 1 : 0;
 }

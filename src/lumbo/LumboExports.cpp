@@ -9,6 +9,7 @@
 #include "lumbo/Displays.h"
 #include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/PendingResequence.h"
 #include "lumbo/Refusal.h"
 #include "seqbuild/Sequencer.h"
 #include "sysutil/CineBlock.h"
@@ -32,6 +33,12 @@ Sequencer* sequencer()
 {
     lumbo::Collector* c = collector();
     return c ? c->GetSequencer() : nullptr;
+}
+
+bool frameRatesBefore(double& frameRate, double& dataRate)
+{
+    const lumbo::PendingResequence* pending = LumboState::Get().pendingResequence.get();
+    return pending && pending->RatesBefore(frameRate, dataRate);
 }
 
 // The n-th data block over every data type, types in ascending order.
@@ -301,6 +308,11 @@ int lumboClearCine(void)
 double lumboGetFrameRate(void)
 {
     LUMBO_PARAM_EXPORT(-1.0);
+    double frameRate = 0.0;
+    double dataRate = 0.0;
+    // A restart's layout being calculated: the rate of the one running.
+    if (frameRatesBefore(frameRate, dataRate))
+        return frameRate;
     Sequencer* seq = sequencer();
     return seq ? seq->GetFR(false) : -1.0;
 }
@@ -308,6 +320,10 @@ double lumboGetFrameRate(void)
 int lumboGetDataFrameRate(void)
 {
     LUMBO_PARAM_EXPORT(-1);
+    double frameRate = 0.0;
+    double dataRate = 0.0;
+    if (frameRatesBefore(frameRate, dataRate))
+        return static_cast<int>(dataRate);
     Sequencer* seq = sequencer();
     return seq ? static_cast<int>(seq->GetFR(true)) : -1;
 }

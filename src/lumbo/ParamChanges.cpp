@@ -76,7 +76,10 @@ void applyChanges(VariableChangeSet& changed, const PendingResequence::Setting* 
     // A change that lays the acquisition out anew is left for later, with
     // the displays' settings, which follow the layout; any change
     // meanwhile joins it.
-    const bool pending = state.pendingResequence && state.pendingResequence->Pending();
+    // While the re-sequencing thread calculates a layout the sequencer is
+    // its own: the change joins the next one, to be weighed once it is done.
+    const bool pending = state.pendingResequence &&
+                         (state.pendingResequence->Pending() || state.pendingResequence->Calculating());
     if (pending || (sequenced && laysOutAnew(state))) {
         pendingResequence(state).Note(setting);
         return;
@@ -128,6 +131,17 @@ bool calculateAndLoad(Sequencer& sequencer, Displays* displays, bool running)
 }
 
 } // namespace
+
+bool restartsToLayOut()
+{
+    LumboState& state = LumboState::Get();
+    KvzDriverBase* driver = KvzDriverFactory::getInstance();
+    if (!driver || !driver->isRunning() || !state.sequencer || !state.sequencerVariables)
+        return false;
+    Sequencer& sequencer = *state.sequencer;
+    return settingsCanImage(sequencer, *state.sequencerVariables) && sequencer.GetVariables(false) &&
+           sequencer.PendingUpdates() != 0 && !loadsWhileImaging(sequencer, *driver);
+}
 
 bool resequence(bool stopFirst)
 {

@@ -22,6 +22,11 @@ void applyChanges(VariableChangeSet& changed, const PendingResequence::Setting* 
 // failed.
 bool resequence(bool stopFirst);
 
+// Whether resequence(true) would stop imaging to lay the acquisition out
+// anew: imaging, with settings that can image and that mark more than the
+// running board takes. With the SDK held.
+bool restartsToLayOut();
+
 // The least and most values the integer parameter's ranges allow; false
 // when it has none (or no such parameter).
 bool IntRange(const CVariableCollection& variables, const char* name, int& least, int& most);

@@ -30,6 +30,7 @@ CModeVariableCollection* modes()
 // The first block of the type in the current sequencer, if any.
 const DataBlock* firstBlock(uData type)
 {
+    lumbo::FinishLayoutCalculation();
     const lumbo::Collector* collector = LumboState::Get().collector.get();
     Sequencer* sequencer = collector ? collector->GetSequencer() : nullptr;
     return sequencer ? sequencer->DataBlockByType(type, 0) : nullptr;

@@ -5,6 +5,7 @@
 #include "lumbo/ExportGuard.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
+#include "lumbo/lumbo.h"
 #include "lumbo/ParamChanges.h"
 #include "Presets/CModeVariableCollection.h"
 #include "lumbo/ShutdownAtExit.h"
@@ -122,7 +123,9 @@ void PendingResequence::Note(const Setting* setting)
             m_lastCallSet = set;
         }
     }
-    if (!first && backToLaidOut()) {
+    // The sequencer being calculated is not read here: the change is
+    // weighed once that layout runs.
+    if (!first && !Calculating() && backToLaidOut()) {
         dropPending();
         return;
     }
@@ -274,6 +277,180 @@ Displays* PendingResequence::completeToLayout()
     return displays;
 }
 
+bool PendingResequence::startCalculation()
+{
+    if (!Pending() || !restartsToLayOut())
+        return false;
+    LumboState& state = LumboState::Get();
+    m_calculating = state.sequencer.get();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending = false;
+        m_ratesBefore[0] = m_calculating->GetFR(false);
+        m_ratesBefore[1] = m_calculating->GetFR(true);
+    }
+    m_laidOut.clear();
+    lumboStopImage();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calculation = Calculation::UnderWay;
+    }
+    // The calculation reads the values as they stand now, and what it
+    // writes back waits for the load: setters go on with the variables.
+    state.sequencerVariables->CopyVariables();
+    // No processing pass reads the cine blocks the calculation lays out.
+    m_calculatingUnder = state.displays.get();
+    if (m_calculatingUnder)
+        m_calculatingUnder->Lock(true);
+    layoutUnderWay().set(true);
+    return true;
+}
+
+void PendingResequence::calculate()
+{
+    const bool calculated = m_calculating->Calculate(false);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calculated = calculated;
+        m_calculation = Calculation::Done;
+    }
+    m_calculationDone.notify_all();
+}
+
+Displays* PendingResequence::publishCalculated()
+{
+    bool calculated = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_calculation != Calculation::Done)
+            return nullptr;
+        m_calculation = Calculation::None;
+        calculated = m_calculated;
+    }
+    thaw();
+    LumboState& state = LumboState::Get();
+    // A change made meanwhile that lays the acquisition out anew supersedes
+    // the layout: it is calculated again for the values as they stand, with
+    // imaging still stopped (the displays, which read those values, would
+    // otherwise process frames of another layout).
+    const int calculatedMarks = m_calculating->PendingUpdates();
+    m_calculating->ForgetPendingUpdates();
+    m_calculating->GetVariables(false);
+    const int marksSince = m_calculating->PendingUpdates();
+    m_calculating->m_updateMask = calculatedMarks | marksSince;
+    if (calculated && marksSince != 0 && !Sequencer::LoadsWhileRunning(marksSince)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending = false;
+            m_calculation = Calculation::UnderWay;
+        }
+        m_laidOut.clear();
+        state.sequencerVariables->CopyVariables();
+        return nullptr;
+    }
+    // Imaging restarts whether or not the values could be laid out, as
+    // after any re-sequencing: with the tables of the last that could.
+    if (calculated)
+        m_calculating->Load(false);
+    lumboRunImage();
+    // A change noted meanwhile that this layout takes as it is (a gain, a
+    // value taken back) goes to the running board, or is nothing to do.
+    if (Pending() && backToLaidOut())
+        dropPending();
+    const bool stillPending = Pending();
+    // The run let the raw frames through: those of a layout already left
+    // behind are held again.
+    if (Collector* collector = state.collector.get())
+        stillPending ? collector->HoldRawFrames() : collector->ReleaseRawFrames();
+    // The displays stay locked from the calculation on: no pass processes a
+    // frame of the new layout before they have read its settings.
+    Displays* displays = m_calculatingUnder;
+    if (!displays) {
+        layoutUnderWay().set(false);
+        return nullptr;
+    }
+    displays->ReadSettingsLocked();
+    // The layout is of values a later change has left behind: its pictures
+    // stay held back until that change is laid out, and its first picture
+    // is not waited for before that.
+    if (stillPending)
+        displays->HoldBack();
+    else
+        restartedOn(*displays);
+    m_layingOut = true;
+    return displays;
+}
+
+Displays* PendingResequence::publishInTurn()
+{
+    for (;;) {
+        {
+            // Briefly: a holder may be the one joining this thread.
+            const ExportGuard guard("lumbo resequencing", ExportGuard::Use::Briefly);
+            if (guard.Held())
+                return publishCalculated();
+        }
+        bool stopping = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_calculation == Calculation::None)
+                return nullptr;
+            stopping = m_stop;
+        }
+        if (stopping) {
+            // The holder joining this thread holds the SDK for it.
+            thaw();
+            if (m_calculatingUnder)
+                m_calculatingUnder->Unlock();
+            layoutUnderWay().set(false);
+            return nullptr;
+        }
+    }
+}
+
+void PendingResequence::thaw()
+{
+    if (CSequencerVariables* variables = LumboState::Get().sequencerVariables.get())
+        variables->ThawVariables();
+}
+
+void PendingResequence::layOut(Displays* displays)
+{
+    if (!displays)
+        return;
+    displays->LayOutAndUnlock();
+    m_layingOut = false;
+    layoutUnderWay().set(false);
+}
+
+bool PendingResequence::Calculating() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_calculation != Calculation::None;
+}
+
+bool PendingResequence::calculationUnderWay() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_calculation == Calculation::UnderWay;
+}
+
+void PendingResequence::AwaitCalculation() const
+{
+    std::unique_lock lock(m_mutex);
+    m_calculationDone.wait(lock, [&] { return m_calculation != Calculation::UnderWay; });
+}
+
+bool PendingResequence::RatesBefore(double& frameRate, double& dataRate) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_calculation == Calculation::None)
+        return false;
+    frameRate = m_ratesBefore[0];
+    dataRate = m_ratesBefore[1];
+    return true;
+}
+
 bool PendingResequence::StillChanging() const
 {
     const std::lock_guard lock(m_mutex);
@@ -342,7 +519,8 @@ void PendingResequence::run()
         lock.unlock();
         bool done = false;
         bool stopped = false;
-        Displays* layOut = nullptr;
+        bool calculating = false;
+        Displays* toLayOut = nullptr;
         {
             // Never waits long for the SDK: a holder may be the one joining this thread.
             const ExportGuard guard("lumbo resequencing",
@@ -351,19 +529,23 @@ void PendingResequence::run()
                 // Stopped, the layout waits until imaging needs it: a
                 // setter never waits for one meanwhile.
                 stopped = !imagingNow();
-                if (!stopped)
-                    layOut = completeToLayout();
+                calculating = !stopped && startCalculation();
+                if (!stopped && !calculating)
+                    toLayOut = completeToLayout();
                 done = true;
             }
+        }
+        // The tables are calculated with the SDK let go: setters go on.
+        if (calculating) {
+            do {
+                calculate();
+                toLayOut = publishInTurn();
+            } while (calculationUnderWay());
         }
         // The displays' layout (their scan tables and buffers, tens of
         // milliseconds after a new depth) reads no variable: a parameter
         // call made meanwhile need not wait for it.
-        if (layOut) {
-            layOut->LayOutAndUnlock();
-            m_layingOut = false;
-            layoutUnderWay().set(false);
-        }
+        layOut(toLayOut);
         if (!done && !overdue)
             std::this_thread::sleep_for(kRetry);
         lock.lock();
@@ -372,11 +554,27 @@ void PendingResequence::run()
     }
 }
 
+namespace {
+
+// For an outermost call: a layout being calculated is waited for until it
+// runs, with the SDK let go meanwhile, so that the calls behind this one
+// (setters) go on. What is pending afterwards, if anything: a call let in
+// meanwhile may have shut the SDK down.
+PendingResequence* finishCalculation(const ExportGuard& guard)
+{
+    PendingResequence* pending = LumboState::Get().pendingResequence.get();
+    while (pending && pending->Calculating() && guard.Yield(kRetry))
+        pending = LumboState::Get().pendingResequence.get();
+    return pending;
+}
+
+} // namespace
+
 void CompletePendingChanges(const ExportGuard& guard)
 {
     if (!guard.Outermost())
         return;
-    if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
+    if (PendingResequence* pending = finishCalculation(guard)) {
         pending->AwaitLayout();
         pending->Complete();
     }
@@ -386,7 +584,7 @@ void CompleteSettledChanges(const ExportGuard& guard)
 {
     if (!guard.Outermost())
         return;
-    if (PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
+    if (PendingResequence* pending = finishCalculation(guard)) {
         pending->AwaitLayout();
         // A slider still moving: imaging starts with the layout as it
         // stands, and the change follows as one made while imaging.
@@ -413,8 +611,22 @@ void AwaitPendingLayout(const ExportGuard& guard)
 {
     if (!guard.Outermost())
         return;
-    if (const PendingResequence* pending = LumboState::Get().pendingResequence.get())
+    if (const PendingResequence* pending = finishCalculation(guard))
         pending->AwaitLayout();
+}
+
+void FinishLayoutCalculation()
+{
+    if (!ExportGuard::HeldByThisThread() || ExportGuard::OnSdkThread())
+        return;
+    while (LayoutCalculating() && ExportGuard::YieldHeld(kRetry)) {
+    }
+}
+
+bool LayoutCalculating()
+{
+    const PendingResequence* pending = LumboState::Get().pendingResequence.get();
+    return pending && pending->Calculating();
 }
 
 } // namespace lumbo

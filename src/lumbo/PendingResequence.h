@@ -9,6 +9,7 @@
 #include <thread>
 
 class CVariableBase;
+class Sequencer;
 
 namespace lumbo {
 
@@ -37,6 +38,21 @@ class Displays;
 // them out (under their own lock) while parameter calls go on. A call that
 // reads or changes the displays waits for that layout first, without
 // holding the SDK (AwaitLayoutUnheld), so that setters go on meanwhile.
+//
+// A restart's tables (the sequencer's layout, some milliseconds to some
+// tens) are calculated without the SDK held: with it the thread stops
+// imaging, reads the values as they stand into the sequencer and locks the
+// displays; it lets the SDK go for the calculation, and takes it again to
+// load the tables and restart imaging. Meanwhile the sequencer is the
+// thread's own: a setter records its value and notes the change for the
+// next layout, weighed once this one is done (one that lays the acquisition
+// out anew has it calculated again before imaging restarts; a gain, or a
+// value taken back, goes to the running board or is dropped as ever); the frame rates are
+// those of the layout before; every other call that reads or changes
+// imaging waits for the calculation, without the SDK held where it can
+// (AwaitLayoutUnheld) or letting it go for the calls behind while it
+// waits (the thread loads the layout, restarts imaging and lays the
+// displays out, which stay locked from the stop until then).
 //
 // From the moment a change is noted the displays hold the old layout's
 // pictures back (Displays::HoldBack) and the collector the old layout's
@@ -75,6 +91,16 @@ public:
     // Returns once the displays this thread lays out are done: with the SDK
     // held, before a call that reads or changes them.
     void AwaitLayout() const;
+    // A layout is being calculated without the SDK held, or waits to be
+    // loaded: the sequencer is the re-sequencing thread's. Any thread.
+    bool Calculating() const;
+    // Returns once no calculation runs without the SDK (one done may still
+    // wait to be loaded): for the exit's halt, which holds the SDK.
+    void AwaitCalculation() const;
+    // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
+    // layout that ran before; false otherwise.
+    bool RatesBefore(double& frameRate, double& dataRate) const;
+
     // Whether a change is pending and a slider still moves: the last two
     // setter calls that noted a change set the same parameter less than
     // kQuietMs apart, the last less than kQuietMs ago. A program setting
@@ -98,6 +124,26 @@ private:
     Displays* completeToLayout();
     // Imaging restarted on these displays, with the SDK held.
     void restartedOn(Displays& displays);
+    // With the SDK held, while imaging: stops it for a layout to calculate
+    // without the SDK, and locks the displays; false, changing nothing,
+    // where the change needs no such layout.
+    bool startCalculation();
+    // The calculation, without the SDK held; the displays stay locked until
+    // they are laid out for it.
+    void calculate();
+    // With the SDK held: the layout calculated loaded and imaging restarted;
+    // the displays to lay out (locked), or null. A layout superseded by a
+    // change meanwhile is left to calculate again (calculationUnderWay).
+    Displays* publishCalculated();
+    bool calculationUnderWay() const;
+    // publishCalculated once this thread has the SDK in turn; null, the
+    // displays unlocked, when the thread stops meanwhile.
+    Displays* publishInTurn();
+    // The variables read and written as they are again once the layout
+    // calculated is loaded; with the SDK held.
+    static void thaw();
+    // The displays' layout after a restart, with the SDK held or not.
+    void layOut(Displays* displays);
     // The last restart has shown no picture yet and may still; under m_mutex.
     bool awaitingFirstPicture(Clock::time_point now) const;
     // When the pending change is due; under m_mutex.
@@ -144,6 +190,15 @@ private:
     // the SDK held. m_unknown: a change came with no setting to compare.
     std::map<CVariableBase*, std::wstring> m_laidOut;
     bool m_unknown = false;
+    // The calculation without the SDK: under way, done and waiting to be
+    // loaded, or none; under m_mutex.
+    enum class Calculation { None, UnderWay, Done };
+    Calculation m_calculation = Calculation::None;
+    bool m_calculated = false;
+    mutable std::condition_variable m_calculationDone;
+    Sequencer* m_calculating = nullptr;
+    Displays* m_calculatingUnder = nullptr;
+    double m_ratesBefore[2] = {0.0, 0.0};
     std::thread m_thread;
 };
 

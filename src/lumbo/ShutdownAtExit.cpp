@@ -1,5 +1,6 @@
 #include "lumbo/ShutdownAtExit.h"
 
+#include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/ExportGuard.h"
 
 #include <unistd.h>
@@ -46,42 +47,61 @@ void keepTheSdk()
     (void)kept;
 }
 
+// What the exit runs on a thread of its own and waits for, for a bounded
+// time; never destroyed: the work may outlast the wait.
+struct ExitWork {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool over = false;
+};
+
+ExitWork& exitWork()
+{
+    static ExitWork* const work = new ExitWork;
+    return *work;
+}
+
+// Runs `work` on a thread of its own and waits for it at most
+// `patienceMs`; true when it ended in time. A work given up on runs on
+// until it ends, or until the process does.
+bool runAtExit(const std::function<void()>& work, int patienceMs)
+{
+    ExitWork& exiting = exitWork();
+    std::thread([work, &exiting] {
+        work();
+        {
+            const std::lock_guard hold(exiting.mutex);
+            exiting.over = true;
+        }
+        exiting.done.notify_all();
+    }).detach();
+    std::unique_lock hold(exiting.mutex);
+    return exiting.done.wait_for(hold, std::chrono::milliseconds(patienceMs), [&] { return exiting.over; });
+}
+
 // Runs the halt on a thread of its own and waits for it, at most
 // kHaltPatienceMs.
 void haltAtExit(ShutdownAtExit::Halt halt)
 {
-    struct Halting {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool over = false;
-    };
-    // Never destroyed: the halt may outlast the wait.
-    static Halting* const halting = new Halting;
     // The exiting thread's hold stands for the halt's.
     const bool holdsSdk = ExportGuard::HeldByThisThread();
-    std::thread([holdsSdk, steps = halt()] {
-        // A call that holds the SDK while waiting for the exiting thread
-        // lets the halt in beside it; one that holds it for longer than an
-        // SDK thread's patience is not waited for.
-        const ExportGuard::SdkThread sdkThread;
-        if (!holdsSdk)
-            keepTheSdk();
-        // Each step done is told under the mutex: what it read is read
-        // before the exit destroys anything, even when a later step is
-        // still waiting once the exit goes on.
-        for (const std::function<void()>& step : steps) {
-            step();
-            const std::lock_guard hold(halting->mutex);
-        }
-        {
-            const std::lock_guard hold(halting->mutex);
-            halting->over = true;
-        }
-        halting->done.notify_all();
-    }).detach();
-    std::unique_lock hold(halting->mutex);
-    halting->done.wait_for(hold, std::chrono::milliseconds(ShutdownAtExit::kHaltPatienceMs),
-                           [] { return halting->over; });
+    runAtExit(
+        [holdsSdk, steps = halt()] {
+            // A call that holds the SDK while waiting for the exiting thread
+            // lets the halt in beside it; one that holds it for longer than an
+            // SDK thread's patience is not waited for.
+            const ExportGuard::SdkThread sdkThread;
+            if (!holdsSdk)
+                keepTheSdk();
+            // Each step done is told under the mutex: what it read is read
+            // before the exit destroys anything, even when a later step is
+            // still waiting once the exit goes on.
+            for (const std::function<void()>& step : steps) {
+                step();
+                const std::lock_guard hold(exitWork().mutex);
+            }
+        },
+        ShutdownAtExit::kHaltPatienceMs);
 }
 
 // An exit that came halfway through an export (a signal's handler) goes on
@@ -146,10 +166,19 @@ void ShutdownAtExit::EndAtExit()
         if (Halt halt = registeredHalt.load())
             haltAtExit(halt);
     } else if (Shutdown shutdown = registered.load()) {
-        std::thread([shutdown] {
+        const auto shutDown = [shutdown] {
             shutdown();
             keepTheSdk();
-        }).join();
+        };
+        // A shut-down that waits this long waits for a call or a callback
+        // of another thread that does not return: it is left to the
+        // process's end, and the exit goes on without it, as it would where
+        // the exiting thread held the SDK.
+        // The driver and the board it may still be reaching are left too.
+        if (!runAtExit(shutDown, kShutdownPatienceMs)) {
+            KvzDriverFactory::leaveToProcessEnd();
+            endShouldTheExitHang();
+        }
     }
     ended = true;
 }

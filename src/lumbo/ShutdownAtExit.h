@@ -16,8 +16,11 @@ namespace lumbo {
 // handlers to come to the SDK (its own, or the program's lumboShutdown)
 // ends it, and a later one finds nothing to do.
 //
-// Ending it is the shut-down, on a thread of its own, unless the exiting
-// thread is one the shut-down would wait for: one of the SDK's threads or
+// Ending it is the shut-down, on a thread of its own, waited for at most
+// kShutdownPatienceMs (a shut-down waiting longer waits for a callback that
+// never returns, or a call of another thread behind one: it is left to the
+// process's end, which it no longer holds up), unless the exiting thread
+// is one the shut-down would wait for: one of the SDK's threads or
 // a callback (exit() called in a callback), or a thread within an export
 // (exit() called by a signal handler). That thread never returns to what
 // it was doing, so the SDK is halted instead: on a thread of its own,
@@ -36,6 +39,10 @@ namespace lumbo {
 class ShutdownAtExit {
 public:
     static constexpr int kHaltPatienceMs = 500;
+    // For the exit's own shut-down: one still waiting this long (for a
+    // callback that never returns, or for another thread's call held up
+    // behind one) is left to the process's end.
+    static constexpr int kShutdownPatienceMs = 1000;
     // For an exit that came halfway through an export (a signal's handler
     // calling exit()): the libraries below may hold locks the exiting thread
     // never lets go, so a process still there this long after the SDK's

@@ -92,7 +92,14 @@
    waits until the process has ended. An exit that came within an export
    and has not ended 2 s after the SDK's exit handler (a library below
    waiting for a lock the exiting thread held) ends then with its status,
-   its stdio streams flushed.
+   its stdio streams flushed. Elsewhere the SDK shuts itself down at exit,
+   waiting at most 1 s for that: where another thread holds the SDK and
+   never lets it go (a display or raw-data callback that never returns, or
+   a call of another thread waiting behind one, lumboStopImage say), the
+   shut-down is given up then and left, holding the SDK, to the process's
+   end, with the driver's and the simulated board's memory; the exit goes
+   on at once as above (and ends 2 s later with its status, its stdio
+   streams flushed, should it hang on a library below).
 
    Processes: the SDK runs in the process that started it (lumboInit).
    A child of fork() made while the SDK was started in the parent (from
@@ -214,11 +221,19 @@ enum LumboParamType {
    first while they go on; while a slider moves, the SDK restarts again
    only once the last restart has shown its first picture (or 250 ms went
    by), right after a change rather than into the next one. (A restart
-   holds the SDK while it calculates and loads the new tables, a few
-   milliseconds to some tens on a busy machine: a call that comes just
-   then waits for that part; the displays' layout after it holds no
-   setter up.) While imaging is stopped such a change returns at once too
-   and lays nothing out: the layout is made when imaging needs it, by
+   calculates its new tables, a few milliseconds to some tens on a busy
+   machine, without holding the SDK: a setter called meanwhile records its
+   value and returns (a change of it that lays the acquisition out anew
+   has the tables calculated again before imaging restarts; a gain
+   follows on the running board); the restart holds the SDK only to stop
+   imaging, and to load the tables and start imaging again, a millisecond
+   or a few. Meanwhile lumboIsImaging gives 1, lumboGetFrameRate and
+   lumboGetDataFrameRate give the rates of the layout that ran before, the
+   parameter getters the values as set, and a call that reads the layout
+   (geometry, frames, images, cine) or changes imaging waits for the
+   calculation; the displays' layout after it holds no setter up either.)
+   While imaging is stopped such a change returns at once too and lays
+   nothing out: the layout is made when imaging needs it, by
    lumboRunImage, or first thing in any other export that is neither a
    reading one (see Reading below), a parameter setter nor lumboStopImage
    (lumboInitMode, the preset loads, lumboSetDisplayDimensions,

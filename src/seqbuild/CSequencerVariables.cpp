@@ -148,6 +148,14 @@ void CSequencerVariables::SendUpdates()
     CVariableCollection::UpdateVariables(std::move(changed), CVariableCollection::UPDATE_POST);
 }
 
+void CSequencerVariables::ThawVariables()
+{
+    if (!m_snapshot)
+        return;
+    SendUpdates();
+    m_snapshot.reset();
+}
+
 void CSequencerVariables::CopyVariables()
 {
     if (m_snapshot)

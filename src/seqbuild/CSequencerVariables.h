@@ -50,6 +50,9 @@ public:
 
     void SendUpdates();
     void CopyVariables();
+    // Ends what CopyVariables began: the writes held go to the variables,
+    // and reads are of the variables themselves again.
+    void ThawVariables();
 
     bool NeedsUpdate() const { return m_updatePending; }
     void SetUpdateStatus(bool pending) { m_updatePending = pending; }

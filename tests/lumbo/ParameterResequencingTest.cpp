@@ -3,6 +3,7 @@
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/Displays.h"
+#include "lumbo/ExportGuard.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/ParamChanges.h"
 #include "lumbo/lumbo.h"
@@ -260,6 +261,46 @@ TEST_F(ParameterResequencingTest, ABurstOfDepthsWhileImagingEndsAtTheLastDepth)
     int samples = 0;
     ASSERT_EQ(lumboGetPrescanBDimensions(0, &lines, &samples), 1);
     EXPECT_NEAR(samples, samplesBefore * 70.0 / 40.0, samplesBefore * 0.05) << "the pictures span 70 mm";
+}
+
+// A restart's tables are calculated without the SDK held: a setter called
+// while they are returns with its value before they are done, and
+// meanwhile imaging counts as running and the frame rate is the running
+// layout's. The depth then ends laid out as set.
+TEST_F(ParameterResequencingTest, ASetterReturnsWhileARestartsTablesAreCalculated)
+{
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, 3));
+    int returnedWhileCalculating = 0;
+    int caught = 0;
+    for (int attempt = 0; attempt < 10 && returnedWhileCalculating == 0; ++attempt) {
+        const double rateBefore = lumboGetFrameRate();
+        ASSERT_EQ(lumboSetParamI("b-depth", attempt % 2 ? 40 : 90), 1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!lumbo::LayoutCalculating() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        if (!lumbo::LayoutCalculating())
+            continue;
+        ++caught;
+        ASSERT_EQ(lumboSetParamI("Gain V Offset", attempt + 1), 1);
+        const bool stillCalculating = lumbo::LayoutCalculating();
+        EXPECT_EQ(lumboGetParam("Gain V Offset"), attempt + 1);
+        if (stillCalculating) {
+            ++returnedWhileCalculating;
+            EXPECT_EQ(lumboIsImaging(), 1) << "imaging restarts";
+            EXPECT_DOUBLE_EQ(lumboGetFrameRate(), rateBefore) << "the running layout's";
+        }
+        ASSERT_TRUE(waitFor(pictures.count, pictures.count + 3)) << "pictures after the restart";
+    }
+    ASSERT_GT(caught, 0) << "no restart calculated its tables";
+    EXPECT_GT(returnedWhileCalculating, 0) << "every setter waited for the calculation";
+    const int depth = lumboGetParam("b-depth");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (lumboGetParam("B Image Depth") != depth * 1000 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(lumboGetParam("B Image Depth"), depth * 1000) << "laid out as set";
 }
 
 TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)

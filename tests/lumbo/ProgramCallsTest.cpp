@@ -155,4 +155,20 @@ TEST(ProgramCallsTest, SignalsEndTheProgramWhateverItDoesInTheSdk)
     });
 }
 
+// exit() on the main thread while a display callback never returns, or
+// while another thread waits behind it in lumboStopImage: the SDK's
+// shut-down at exit is given up after a bounded wait, and the program ends
+// with the exit's status.
+TEST(ProgramCallsTest, AnExitBesideACallbackThatNeverReturnsEnds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    runAll({
+        {"exit-stuck-callback", 4},
+        {"exit-stuck-stop", 4},
+    });
+    // Start-up and imaging take a few seconds; a shut-down waited for
+    // without bound would end by the program's own minute.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(), 40);
+}
+
 } // namespace

@@ -23,6 +23,9 @@
 //   setters ("calling" on stdout). The signal comes from outside: without
 //   a handler, with one that sets a flag (ends 3) or one that calls
 //   exit(2).
+//   exit-stuck-callback, exit-stuck-stop: the main thread calls exit(4)
+//   while the display callback never returns, or while another thread
+//   waits behind it in lumboStopImage.
 //   raise-display-none, raise-display-exit, raise-raw-none, raise-raw-exit:
 //   raise(SIGINT) in that callback, without a handler or with one that
 //   calls exit(2).
@@ -243,6 +246,15 @@ int signals()
     lumboSetRawDataCallback(countRaw, nullptr);
     if (!waitFor([] { return images > 0; }))
         return 40;
+    if (has("exit-")) {
+        stuck = true;
+        const int before = images;
+        waitFor([before] { return images > before; });
+        if (has("stop"))
+            std::thread([] { lumboStopImage(); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::exit(4);
+    }
     if (has("raise")) {
         waitFor([] { return images > 5 && rawFrames > 5; });
         return 41;
