@@ -181,12 +181,8 @@ std::vector<std::function<void()>> haltAtExit()
                 collector->GetProcessor().Settle();
         },
         [] {
-            if (const lumbo::PendingResequence* pending = LumboState::Get().pendingResequence.get()) {
-                // A restart's tables are calculated without the SDK, reading
-                // the driver the exit goes on to destroy.
-                pending->AwaitCalculation();
+            if (const lumbo::PendingResequence* pending = LumboState::Get().pendingResequence.get())
                 pending->AwaitLayout();
-            }
         },
     };
 }

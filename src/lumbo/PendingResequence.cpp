@@ -308,13 +308,18 @@ bool PendingResequence::startCalculation()
 
 void PendingResequence::calculate()
 {
-    const bool calculated = m_calculating->Calculate(false);
+    bool calculated = false;
+    {
+        // The exit's destruction of the driver waits for the calculation,
+        // which drops its work at its next step once the exit has begun.
+        const ShutdownAtExit::OffTheHold offTheHold;
+        calculated = offTheHold.Admitted() && m_calculating->Calculate(false);
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_calculated = calculated;
         m_calculation = Calculation::Done;
     }
-    m_calculationDone.notify_all();
 }
 
 Displays* PendingResequence::publishCalculated()
@@ -384,7 +389,9 @@ Displays* PendingResequence::publishCalculated()
 Displays* PendingResequence::publishInTurn()
 {
     for (;;) {
-        {
+        // Once the exit has begun a calculation is not loaded: the thread
+        // reaches nothing more of the SDK until it is joined.
+        if (!ShutdownAtExit::Ending()) {
             // Briefly: a holder may be the one joining this thread.
             const ExportGuard guard("lumbo resequencing", ExportGuard::Use::Briefly);
             if (guard.Held())
@@ -392,9 +399,11 @@ Displays* PendingResequence::publishInTurn()
         }
         bool stopping = false;
         {
-            const std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             if (m_calculation == Calculation::None)
                 return nullptr;
+            if (ShutdownAtExit::Ending())
+                m_changed.wait(lock, [&] { return m_stop; });
             stopping = m_stop;
         }
         if (stopping) {
@@ -433,12 +442,6 @@ bool PendingResequence::calculationUnderWay() const
 {
     const std::lock_guard lock(m_mutex);
     return m_calculation == Calculation::UnderWay;
-}
-
-void PendingResequence::AwaitCalculation() const
-{
-    std::unique_lock lock(m_mutex);
-    m_calculationDone.wait(lock, [&] { return m_calculation != Calculation::UnderWay; });
 }
 
 bool PendingResequence::RatesBefore(double& frameRate, double& dataRate) const
@@ -504,7 +507,8 @@ void PendingResequence::run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        if (!m_pending) {
+        // The exit has begun: nothing more is laid out.
+        if (!m_pending || ShutdownAtExit::Ending()) {
             m_changed.wait(lock);
             continue;
         }

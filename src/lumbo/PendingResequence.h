@@ -94,9 +94,6 @@ public:
     // A layout is being calculated without the SDK held, or waits to be
     // loaded: the sequencer is the re-sequencing thread's. Any thread.
     bool Calculating() const;
-    // Returns once no calculation runs without the SDK (one done may still
-    // wait to be loaded): for the exit's halt, which holds the SDK.
-    void AwaitCalculation() const;
     // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
     // layout that ran before; false otherwise.
     bool RatesBefore(double& frameRate, double& dataRate) const;
@@ -195,7 +192,6 @@ private:
     enum class Calculation { None, UnderWay, Done };
     Calculation m_calculation = Calculation::None;
     bool m_calculated = false;
-    mutable std::condition_variable m_calculationDone;
     Sequencer* m_calculating = nullptr;
     Displays* m_calculatingUnder = nullptr;
     double m_ratesBefore[2] = {0.0, 0.0};

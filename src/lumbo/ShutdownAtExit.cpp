@@ -2,6 +2,7 @@
 
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/ExportGuard.h"
+#include "seqbuild/SequencerBase.h"
 
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ constinit std::atomic<bool> ended{false};
 constinit thread_local bool threadLocalsGone = false;
 // The status the exit ends with, once the SDK's own exit handler has it.
 constinit std::atomic<int> exitStatus{-1};
+// The SDK's threads' work under way without the SDK held (OffTheHold).
+constinit std::atomic<int> workOffTheHold{0};
 // The process whose start-up made the SDK's objects; 0 once shut down.
 constinit std::atomic<pid_t> startedIn{0};
 
@@ -121,6 +124,22 @@ void endShouldTheExitHang()
     }).detach();
 }
 
+// Returns once no work of the SDK's threads runs without the SDK held, or
+// ends the process with the exit's status when some still does
+// kExitPatienceMs from now. Polled: the exiting thread may hold any lock
+// the work takes.
+void awaitWorkOffTheHold(int status)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ShutdownAtExit::kExitPatienceMs);
+    while (workOffTheHold.load() > 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            std::fflush(nullptr);
+            _exit(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // The SDK's own exit handler.
 void shutDownAtExit(int status, void*)
 {
@@ -132,6 +151,9 @@ void shutDownAtExit(int status, void*)
         _exit(status);
     }
     ShutdownAtExit::EndAtExit();
+    // Also for an end begun by the program's own lumboShutdown at exit,
+    // which came before this handler and without the status.
+    awaitWorkOffTheHold(exitStatus.load());
 }
 
 } // namespace
@@ -156,10 +178,31 @@ void ShutdownAtExit::WatchThisThread()
     (void)watch;
 }
 
+ShutdownAtExit::OffTheHold::OffTheHold()
+{
+    // Counted before the exit is looked at, as the exit raises its flag
+    // before it counts: one of the two sees the other.
+    ++workOffTheHold;
+    m_admitted = !begun.load();
+}
+
+ShutdownAtExit::OffTheHold::~OffTheHold()
+{
+    --workOffTheHold;
+}
+
+bool ShutdownAtExit::Ending()
+{
+    return begun.load();
+}
+
 void ShutdownAtExit::EndAtExit()
 {
     if (begun.exchange(true))
         return;
+    // A calculation admitted before drops its work at its next step: the
+    // SDK's exit handler waits for it.
+    SequencerBase::AbandonCalculations();
     if (ExitingThreadIsAwaited()) {
         if (ExportGuard::WithinExportHere())
             endShouldTheExitHang();

@@ -60,6 +60,32 @@ public:
     ShutdownAtExit(const ShutdownAtExit&) = delete;
     ShutdownAtExit& operator=(const ShutdownAtExit&) = delete;
 
+    // Work one of the SDK's threads does without holding the SDK that reads
+    // what the exit destroys (the driver, the loggers): a restart's table
+    // calculation. Work that comes once the exit's end of the SDK has begun
+    // is not admitted, and does nothing; work admitted before is told to
+    // stop (the sequencers' calculations are abandoned at their next step),
+    // and the SDK's own exit handler returns only once every such work has
+    // ended, so that none reads what the static destructors after it
+    // destroy. Work still under way kExitPatienceMs after that handler came
+    // (a lock the exiting thread holds for good) ends the process then,
+    // with the exit's status and its stdio streams flushed.
+    class OffTheHold {
+    public:
+        OffTheHold();
+        ~OffTheHold();
+        OffTheHold(const OffTheHold&) = delete;
+        OffTheHold& operator=(const OffTheHold&) = delete;
+
+        bool Admitted() const { return m_admitted; }
+
+    private:
+        bool m_admitted;
+    };
+
+    // True once the exit's end of the SDK has begun: the SDK's threads
+    // start nothing more.
+    static bool Ending();
     // True once the exit's shut-down has run: what it released is gone, and
     // so may be the static objects below the SDK.
     static bool Ended();

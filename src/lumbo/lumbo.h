@@ -99,7 +99,13 @@
    shut-down is given up then and left, holding the SDK, to the process's
    end, with the driver's and the simulated board's memory; the exit goes
    on at once as above (and ends 2 s later with its status, its stdio
-   streams flushed, should it hang on a library below).
+   streams flushed, should it hang on a library below). A restart's tables
+   being calculated when the exit comes (the SDK is not held for that: see
+   Gains) are dropped at the calculation's next step, and the SDK's exit
+   handler returns only once it has stopped, so that no thread of the
+   SDK's reads what the static destructors after that handler destroy;
+   should it not have stopped 2 s after that handler came, the process
+   ends then with its status, its stdio streams flushed.
 
    Processes: the SDK runs in the process that started it (lumboInit).
    A child of fork() made while the SDK was started in the parent (from

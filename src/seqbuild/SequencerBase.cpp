@@ -2,6 +2,16 @@
 
 #include "seqbuild/CSequencerVariables.h"
 
+#include <atomic>
+
+namespace {
+
+// Constant-initialised and never destroyed: read by calculations that may
+// outlast the exit's destruction of static objects.
+constinit std::atomic<bool> abandoned{false};
+
+} // namespace
+
 bool SequencerBase::GetVariableInt(const char* name, int& value, int& mask, int bits, int defaultValue) const
 {
     return m_variables && m_variables->getVarValue(name, value, mask, bits, defaultValue);
@@ -37,4 +47,17 @@ bool SequencerBase::SetVariableArray(const char* name, const std::vector<int>& v
     return m_variables && m_variables->setVarValue(name, value);
 }
 
-bool SequencerBase::NeedsUpdate() const { return m_variables && m_variables->seqNeedsUpdate(); }
+bool SequencerBase::NeedsUpdate() const
+{
+    return CalculationsAbandoned() || (m_variables && m_variables->seqNeedsUpdate());
+}
+
+void SequencerBase::AbandonCalculations()
+{
+    abandoned = true;
+}
+
+bool SequencerBase::CalculationsAbandoned()
+{
+    return abandoned.load();
+}

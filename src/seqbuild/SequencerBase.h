@@ -69,8 +69,18 @@ public:
     bool SetVariableInt(const char* name, int value) const;
     bool SetVariableArray(const char* name, const std::vector<int>& value) const;
 
-    // A newer variable update is pending: calculation steps wait for it.
+    // A newer variable update is pending, or calculations are abandoned:
+    // calculation steps wait for it, or are skipped.
     bool NeedsUpdate() const;
+
+    // For a process that is ending, whose exit goes on to destroy what the
+    // calculations read (the driver): every sequencer's calculation under
+    // way skips its steps from the next one on, and so does every one after
+    // it; the half-made tables are never loaded (Sequencer::Load and
+    // LoadWhileRunning load nothing). For good; from any thread, an exit
+    // handler's included (it takes no lock).
+    static void AbandonCalculations();
+    static bool CalculationsAbandoned();
 
 private:
     const CSequencerVariables* m_variables = nullptr;

@@ -45,6 +45,9 @@ bool Sequencer::canLoad(KvzDriverBase* driver) const
 
 bool Sequencer::Load(bool force)
 {
+    // The tables of a calculation abandoned midway are half made.
+    if (CalculationsAbandoned())
+        return false;
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     if (!canLoad(driver)) {
         loadLog(__LINE__)(L"Cannot load sequence");
@@ -109,6 +112,8 @@ bool Sequencer::Load(bool force)
 
 bool Sequencer::LoadWhileRunning()
 {
+    if (CalculationsAbandoned())
+        return false;
     KvzDriverBase* driver = KvzDriverFactory::getInstance();
     const int mask = m_updateMask;
     if (!driver || !driver->isHWOpened() || !m_gainTable || mask == -1 || !LoadsWhileRunning(mask))

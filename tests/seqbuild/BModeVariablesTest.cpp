@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -137,6 +138,25 @@ TEST_F(BModeRig, CalculateStopsAtFailedFocalZonesOrAPendingUpdate)
     EXPECT_TRUE(seq.Calculate(true));
     EXPECT_EQ(seq.m_raylines.size(), 128u);
     EXPECT_EQ(seq.m_updateMask, -1);
+}
+
+// Abandoned for a process that is ending, a calculation skips its steps and
+// loads nothing into the board; in a process of its own, as it holds for good.
+TEST_F(BModeRig, AnAbandonedCalculationSkipsItsStepsAndLoadsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            createB();
+            read();
+            SequencerBase::AbandonCalculations();
+            seq.m_updateMask = -1;
+            driver->calls.clear();
+            const bool skipped = seq.Calculate(true) && seq.m_focusDepths.empty() && seq.m_raylines.empty();
+            const bool loadedNothing = !seq.Load(true) && !seq.LoadWhileRunning() && driver->calls.empty();
+            std::exit(skipped && loadedNothing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BModeRig, MotorProbeLoadsItsTableAfterTheCoreLoad)
