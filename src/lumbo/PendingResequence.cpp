@@ -438,6 +438,13 @@ bool PendingResequence::Calculating() const
     return m_calculation != Calculation::None;
 }
 
+bool PendingResequence::CalculationAwaited() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_calculation == Calculation::UnderWay ||
+           (m_calculation == Calculation::Done && !ShutdownAtExit::Ending());
+}
+
 bool PendingResequence::calculationUnderWay() const
 {
     const std::lock_guard lock(m_mutex);
@@ -563,9 +570,14 @@ namespace {
 // For an outermost call: a layout being calculated is waited for until it
 // runs, with the SDK let go meanwhile, so that the calls behind this one
 // (setters) go on. What is pending afterwards, if anything: a call let in
-// meanwhile may have shut the SDK down.
+// meanwhile may have shut the SDK down. Nothing once the exit's end of the
+// SDK has begun: a calculation it abandoned keeps the displays locked
+// until the exit's shut-down joins its thread, and nothing more is laid
+// out.
 PendingResequence* finishCalculation(const ExportGuard& guard)
 {
+    if (ShutdownAtExit::Ending())
+        return nullptr;
     PendingResequence* pending = LumboState::Get().pendingResequence.get();
     while (pending && pending->Calculating() && guard.Yield(kRetry))
         pending = LumboState::Get().pendingResequence.get();
@@ -623,7 +635,10 @@ void FinishLayoutCalculation()
 {
     if (!ExportGuard::HeldByThisThread() || ExportGuard::OnSdkThread())
         return;
-    while (LayoutCalculating() && ExportGuard::YieldHeld(kRetry)) {
+    for (;;) {
+        const PendingResequence* pending = LumboState::Get().pendingResequence.get();
+        if (!pending || !pending->CalculationAwaited() || !ExportGuard::YieldHeld(kRetry))
+            return;
     }
 }
 

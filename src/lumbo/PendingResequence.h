@@ -94,6 +94,10 @@ public:
     // A layout is being calculated without the SDK held, or waits to be
     // loaded: the sequencer is the re-sequencing thread's. Any thread.
     bool Calculating() const;
+    // A calculation that a call reading the sequencer waits for: one under
+    // way, or one done that waits to be loaded; once the exit's end of the
+    // SDK has begun none is loaded, and only one under way is waited for.
+    bool CalculationAwaited() const;
     // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
     // layout that ran before; false otherwise.
     bool RatesBefore(double& frameRate, double& dataRate) const;
