@@ -15,6 +15,13 @@
 
 namespace lumbo {
 
+namespace {
+
+// The collector whose thread the calling thread is.
+thread_local const Collector* collectingFor = nullptr;
+
+} // namespace
+
 Collector::Collector() : m_dmaMemory(std::make_unique<CineMemory>()), m_cineMemory(std::make_unique<MemoryBlock>())
 {
     m_processor.Start();
@@ -68,6 +75,7 @@ void Collector::Start()
     m_running = true;
     m_ran = 0;
     m_thread = std::thread([this] {
+        collectingFor = this;
         {
             const platform::ThreadCpuClocks::Enrolment cpu("collector");
             const ExportGuard::SdkThread sdkThread;
@@ -78,17 +86,33 @@ void Collector::Start()
     });
 }
 
+bool Collector::OnCollectingThread() const
+{
+    return collectingFor == this;
+}
+
 void Collector::Wait()
 {
     // From the collecting thread itself (a raw-data callback) there is
     // nothing to wait for: the run ends when the callback returns.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+    if (OnCollectingThread())
+        return;
+    // The exit's halt may be let in beside this wait, to join the thread
+    // too.
+    const std::lock_guard joining(m_joining);
+    if (m_thread.joinable()) {
         const ExportGuard::AwaitingSdkThreads awaiting;
         m_ran.wait(0);
-        m_inJoin = true;
         m_thread.join();
-        m_inJoin = false;
     }
+}
+
+void Collector::AwaitRest()
+{
+    m_ran.wait(0);
+    const std::unique_lock joining(m_joining, std::try_to_lock);
+    if (joining.owns_lock() && m_thread.joinable())
+        m_thread.join();
 }
 
 void Collector::SetRawDataCallback(RawDataCallback callback, void* user)

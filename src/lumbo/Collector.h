@@ -52,11 +52,14 @@ public:
     // Joins a run that was asked to stop; returns at once when none runs
     // or when called from the collecting thread itself (a raw-data callback).
     void Wait();
-    // True while a Wait is within the join itself, which nothing else may
-    // do meanwhile: the run has ended and its thread is ending.
-    bool BeingJoined() const { return m_inJoin.load(); }
+    // For the exit's halt, beside a stop that may be joining the thread
+    // (one the halt is let in beside, or one a signal's handler came
+    // within, which never returns): returns once the run asked to stop has
+    // left its work, and joins its thread unless another call is joining
+    // it. Not from the collecting thread.
+    void AwaitRest();
     // True on the collecting thread (in a raw-data callback).
-    bool OnCollectingThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
+    bool OnCollectingThread() const;
     // From a raw-data callback: runs `work` once the callback has returned
     // and the collector has let the cine rings go (the callback runs with
     // the ring of its frame locked, which a processing pass may wait for).
@@ -96,8 +99,9 @@ private:
     // 1 once the collecting thread has left its run. A stop waits for that
     // before the join: a signal's handler that calls exit() meanwhile
     // leaves the thread for the exit's halt to join.
-    std::atomic<int> m_ran{0};
-    std::atomic<bool> m_inJoin{false};
+    std::atomic<int> m_ran{1};
+    // Held by the call that joins the thread.
+    std::mutex m_joining;
     // Set and read under no lock of their own: the caller sets them while
     // imaging is stopped, as the exports are serialised.
     std::atomic<RawDataCallback> m_rawDataCallback{nullptr};

@@ -311,6 +311,13 @@ ExportGuard::SdkThread::SdkThread()
 {
     onSdkThread = true;
     ShutdownAtExit::WatchThisThread();
+    HoldSignalsHere();
+}
+
+void ExportGuard::HoldSignalsHere()
+{
+    if (sdkSignalsHeld)
+        return;
     const sigset_t held = asynchronousSignals();
     pthread_sigmask(SIG_BLOCK, &held, &programSignals);
     sdkSignalsHeld = true;

@@ -107,6 +107,13 @@ public:
     // if it held it, and a turn it waited for passes to the calls behind.
     static void LetGoForGood();
 
+    // For one of the SDK's own threads that calls exports as a program's
+    // thread would (the re-sequencing thread): it holds the process's
+    // asynchronous signals for the rest of its life except in the callbacks
+    // it comes to call (InCallback), so that a signal sent to the process
+    // goes to a thread of the program's.
+    static void HoldSignalsHere();
+
     // Marks the calling thread as one of the SDK's own threads, on which the
     // callbacks run, for the rest of its life; it holds the process's
     // asynchronous signals except in the callbacks.

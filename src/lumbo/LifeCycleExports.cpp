@@ -171,10 +171,8 @@ std::vector<std::function<void()>> haltAtExit()
                 driver->stop();
         },
         [collector, collecting] {
-            // A thread already within the join (a signal's handler came
-            // there) is joined by nobody else.
-            if (!collecting && !collector->BeingJoined())
-                collector->Wait();
+            if (!collecting)
+                collector->AwaitRest();
         },
         [collector, processing] {
             if (!processing)

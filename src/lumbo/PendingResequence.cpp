@@ -77,6 +77,7 @@ bool imagingNow()
 
 PendingResequence::PendingResequence()
     : m_thread([this] {
+          ExportGuard::HoldSignalsHere();
           const platform::ThreadCpuClocks::Enrolment cpu("resequencing");
           run();
       })

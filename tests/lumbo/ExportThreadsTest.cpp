@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +131,43 @@ TEST_F(ExportThreadsTest, RunningAndStoppingBesideDepthChangesFinishes)
     // And imaging starts again as from one thread.
     ASSERT_EQ(lumboRunImage(), 1);
     EXPECT_TRUE(waitFor(seen.copied, seen.copied + 2));
+    EXPECT_EQ(lumboStopImage(), 1);
+}
+
+// This process's threads by name: whether each holds SIGINT and SIGTERM
+// (false when any of that name does not).
+std::map<std::string, bool> threadsHoldingInterrupts()
+{
+    std::map<std::string, bool> holding;
+    const unsigned long long interrupts = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0) {
+                const bool holds = (std::stoull(line.substr(7), nullptr, 16) & interrupts) == interrupts;
+                holding.try_emplace(name, true).first->second &= holds;
+            }
+    }
+    return holding;
+}
+
+// Every thread of the SDK's, the one that restarts imaging after a change
+// included, holds the process's signals: a signal sent to the process is
+// handled on a thread of the program's.
+TEST_F(ExportThreadsTest, TheSdksThreadsLeaveTheProcesssSignalsToTheProgramsThreads)
+{
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_EQ(lumboSetParamI("b-depth", 80), 1);
+    const int images = seen.images;
+    ASSERT_TRUE(waitFor(seen.images, images + 2));
+    const std::map<std::string, bool> holding = threadsHoldingInterrupts();
+    for (const char* sdkThread : {"collector", "processing", "resequencing"}) {
+        ASSERT_EQ(holding.count(sdkThread), 1u) << sdkThread;
+        EXPECT_TRUE(holding.at(sdkThread)) << sdkThread;
+    }
     EXPECT_EQ(lumboStopImage(), 1);
 }
 
