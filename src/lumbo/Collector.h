@@ -96,9 +96,9 @@ private:
     std::unique_ptr<MemoryBlock> m_cineMemory;
     std::atomic<int> m_sleepDelay{1};
     std::atomic<bool> m_running{false};
-    // 1 once the collecting thread has left its run. A stop waits for that
-    // before the join: a signal's handler that calls exit() meanwhile
-    // leaves the thread for the exit's halt to join.
+    // 0 from a run's start until its thread has left it (1 before any). A
+    // stop waits for that before the join: a signal's handler that calls
+    // exit() meanwhile leaves the thread for the exit's halt.
     std::atomic<int> m_ran{1};
     // Held by the call that joins the thread.
     std::mutex m_joining;
