@@ -1205,6 +1205,17 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
     EXPECT_GT(systoles, 0);
     EXPECT_GT(standstills, 0);
     EXPECT_GT(timed, 0);
+    // Drawn again of one pass once stopped, as a run's last picture is:
+    // the pass the checks are told is that of the frame the picture copies.
+    session.stop();
+    ASSERT_TRUE(session.drawOnePass());
+    int width = 0, height = 0;
+    ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    uint32_t* picture = pixels.data();
+    ASSERT_EQ(lumboGetColorImage(0, &picture), 1);
+    const lumbo_image::BoardTime shown = session.inputs({}).shown;
+    EXPECT_EQ(std::lround(shown.from * lumboGetFrameRate()), lumboGetCopiedFrameCounter());
 }
 
 // The flow of a pulsing vessel over a stretch of the board's time, as

@@ -62,16 +62,19 @@ constexpr double kMostPulseSpan = 0.1;
 // lifts the mean, never lowers it.
 constexpr double kUnderCutLift = 0.4;
 constexpr double kUnderCutPassed = 0.8;
-// The wall filter passes the noise too, and its high-pass leaves the
-// noise of neighbouring pulses anticorrelated: their lag-one correlation
-// adds to the blood's on the negative real axis, which turns its phase
-// away from none by much the same angle whatever the flow's. The colour's
-// mean reads fast by up to this many levels (measured on a 4 mm vessel
-// at 48° on probe 1, over 0.04-0.43 m/s along the lines: 1.5-2.8 levels
-// on a 0.98 m/s scale, 1.2-1.8 on a 0.35 m/s one, some one level of it
-// the level's step). A reading slower than the flow's is allowed none of
-// it.
+// Where the flow is drawn low on the scale (its shift a small share of the
+// pulse rate), the colour's mean reads fast by a couple of levels: the wall
+// filter passes the noise as well, and its high-pass leaves the noise of
+// neighbouring pulses anticorrelated, so that their lag-one correlation,
+// adding to the blood's on the negative real axis, turns its phase away
+// from none. Measured on a 4 mm vessel at 48° on probe 1 at 0.04-0.43 m/s
+// along the lines: 1.9-2.8 levels fast below a sixth of the scale (on a
+// 0.98 and a 0.35 m/s scale), about one level past a quarter of it, one
+// level of it the level's step. A fast reading is allowed this many levels
+// more where the flow is drawn at none, down to none at this share of the
+// scale; a reading slower than the flow's none of it.
 constexpr double kNoisePushLevels = 2;
+constexpr double kNoisePushReach = 0.25;
 // Flow past the scale's end wraps to the other way's colours, and the
 // blood about the wrap shows on both ends at once: the mean of so split a
 // colour lies off by up to this share of how far the fastest flow outruns
@@ -702,7 +705,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
     // The slower blood's lift near the cut-off was measured on pictures
     // the noise pushed as well: the larger of the two is allowed.
-    const double push = fast ? kNoisePushLevels * step / std::abs(expected) : 0.0;
+    const double low = std::max(0.0, 1 - std::abs(expected) / (kNoisePushReach * picture.scale));
+    const double push = fast ? kNoisePushLevels * low * step / std::abs(expected) : 0.0;
     const double readFast = std::max(under, push);
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + readFast + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
@@ -716,8 +720,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
     if (readFast > 0 && push > under)
-        workings += format(", and, read fast, %.0f %% for the filtered noise's push (%.0f levels)", push * 100,
-                           kNoisePushLevels);
+        workings += format(", and, read fast, %.0f %% for the filtered noise's push (%.1f levels, the flow drawn "
+                           "at %.0f %% of the scale)",
+                           push * 100, kNoisePushLevels * low, std::abs(expected) / picture.scale * 100);
     else if (readFast > 0)
         workings += format(", and, read fast, %.0f %% for the slower blood the filter takes near its cut-off",
                            under * 100);
