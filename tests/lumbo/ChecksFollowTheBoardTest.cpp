@@ -22,6 +22,7 @@
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/predictions/ColourFiring.h"
 #include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
@@ -1086,14 +1087,52 @@ TEST_F(ColourCheckTest, AimsADeepBoxOnlyWithAPeriodItsDepthAllows)
     EXPECT_NE(flow.workings.find("the noise colours "), std::string::npos) << flow.workings;
 }
 
+// When a colour line fires its ensemble within a pass: the pass named by
+// the stated frame rate counted from the run's start, the box's lines in
+// groups, each group's dummies first, then its lines in turn at every
+// pulse; a pixel between two lines shows both lines' ensembles.
+TEST(ColourFiringTest, EachLineFiresItsEnsembleInItsGroup)
+{
+    lumbo_image::ColourFiring firing;
+    firing.period = 0.04;
+    firing.colourStart = 0.02;
+    firing.groupLength = 0.004;
+    firing.lineLength = 1e-4;
+    firing.dummies = 1;
+    firing.ensemble = 4;
+    firing.perGroup = 3;
+    firing.firstLine = 10;
+    firing.lines = 9;
+    firing.spacing = 2;
+    firing.known = true;
+    // The stated rate a little faster than the board's passes: pass 2.
+    const lumbo_image::BoardTime shown{2 * 0.0399, 3 * 0.0399};
+    // Element line 28 is colour line 14, the box's fifth: group 1, its second.
+    const lumbo_image::BoardTime fifth = firing.ensembleOf(shown, 28);
+    EXPECT_NEAR(fifth.from, 2 * 0.04 + 0.02 + 0.004 + 2e-4, 1e-12);
+    EXPECT_NEAR(fifth.to - fifth.from, 10e-4, 1e-12);
+    // Between colour lines 14 and 15: from the fifth's first shot to the sixth's last.
+    const lumbo_image::BoardTime between = firing.ensemblesAbout(shown, 29);
+    EXPECT_NEAR(between.from, fifth.from, 1e-12);
+    EXPECT_NEAR(between.to, fifth.to + 1e-4, 1e-12);
+    // Past the box: its last line, the third group's last.
+    EXPECT_NEAR(firing.ensembleOf(shown, 60).from, 2 * 0.04 + 0.02 + 2 * 0.004 + 3e-4, 1e-12);
+    EXPECT_FALSE(firing.ensembleOf({}, 28).known());
+    firing.known = false;
+    EXPECT_FALSE(firing.ensemblesAbout(shown, 28).known());
+}
+
 // A picture shows a pulsing vessel at the moment of the pass it was made
 // of: every picture over a cycle of 400 ms at a pulsatility of 1, from
 // systole to standstill, is held to the flow of its own pass, coloured where
 // that outruns the wall filter all through the pass, and about systole to
-// its speed; a picture made at standstill held to the systole half a
-// period away fails, too little coloured. The cine's frames are replayed,
-// so that the pictures span the cycle whatever the machine's load, each
-// of B's and colour's frames of one pass.
+// its speed where its colour lines fired; a picture made at standstill
+// held to the systole half a period away fails, too little coloured, and
+// one whose speed is held fails held to a vessel 30 % faster or slower.
+// The cine's frames are replayed, so that the pictures span the cycle
+// whatever the machine's load, each of B's and colour's frames of one
+// pass. The colour lines' times come from the settings: the pass they
+// give is the board's own.
 TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
 {
     constexpr const char* kPulsing = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000 400 1.0\n";
@@ -1109,6 +1148,18 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
     lumbo_image::ModeSession session(mode, {&phantom, lumboGetParam("b-depth"), false}, std::chrono::seconds(120));
     std::string error;
     ASSERT_TRUE(session.start(error)) << error;
+    const lumbo_image::ColourFiring firing =
+        lumbo_image::ColourFiring::current(lumbo_image::ProbeGeometry::current().elements());
+    ASSERT_TRUE(firing.known);
+    EXPECT_NEAR(firing.period, std::chrono::duration<double>(defaults.board->sequencePeriod()).count(), 1e-9);
+    EXPECT_GT(firing.colourStart, 0);
+    const auto told = [&](double share) {
+        const std::string board = "speckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 " +
+                                  std::to_string(static_cast<int>(400000 * share)) + " 400 1.0\n";
+        return phantomOf(board.c_str());
+    };
+    const simulators::PciSimulatedPhantom faster = told(1.3), slower = told(1 / 1.3);
+    int timed = 0;
     // A little more than a cycle.
     const int frames = static_cast<int>(std::ceil(1.2 * 2 * kHalfPeriod * lumboGetFrameRate()));
     lumbo_image::CineReplay cine(mode, session);
@@ -1130,6 +1181,18 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
         if (during.slowest >= 0.9) {
             EXPECT_NE(own.text.find(" % off; vessel 0.400 at 45°, at "), std::string::npos) << own.text;
         }
+        if (own.text.find(" % off; vessel ") != std::string::npos) {
+            ++timed;
+            EXPECT_NE(own.workings.find("the flow's change over the lines' ensembles"), std::string::npos)
+                << own.workings;
+            // Told slower, its flow may outrun the wall filter too little
+            // for a speed: held to its direction, it passes.
+            for (const simulators::PciSimulatedPhantom* other : {&faster, &slower}) {
+                const lumbo_image::Check wrong = lumbo_image::checkFlow(0, *other, shown);
+                if (other == &faster || wrong.text.find(" % off; vessel ") != std::string::npos)
+                    EXPECT_FALSE(wrong.passed) << own.text << "\n" << wrong.text << "\n" << wrong.workings;
+            }
+        }
         if (during.fastest <= 0.1) {
             ++standstills;
             const lumbo_image::Check wrong =
@@ -1141,6 +1204,18 @@ TEST_F(ColourCheckTest, HoldsAPulsingVesselToThePassItsPictureShows)
     });
     EXPECT_GT(systoles, 0);
     EXPECT_GT(standstills, 0);
+    EXPECT_GT(timed, 0);
+    // Drawn again of one pass once stopped, as a run's last picture is:
+    // the pass the checks are told is that of the frame the picture copies.
+    session.stop();
+    ASSERT_TRUE(session.drawOnePass());
+    int width = 0, height = 0;
+    ASSERT_EQ(lumboGetDisplayDimensions(0, &width, &height), 1);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    uint32_t* picture = pixels.data();
+    ASSERT_EQ(lumboGetColorImage(0, &picture), 1);
+    const lumbo_image::BoardTime shown = session.inputs({}).shown;
+    EXPECT_EQ(std::lround(shown.from * lumboGetFrameRate()), lumboGetCopiedFrameCounter());
 }
 
 // The flow of a pulsing vessel over a stretch of the board's time, as
@@ -1196,7 +1271,7 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     EXPECT_LE(std::stoi(flow.text.substr(flow.text.rfind(", ", off) + 2)), 10) << flow.text;
     for (const char* board : kOff) {
         const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board));
-        EXPECT_FALSE(wrong.passed) << board << wrong.text;
+        EXPECT_FALSE(wrong.passed) << board << wrong.text << "\n" << wrong.workings;
     }
 }
 
@@ -1276,7 +1351,7 @@ TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
         << flow.workings;
     for (const char* board : kOff) {
         const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board));
-        EXPECT_FALSE(wrong.passed) << board << wrong.text;
+        EXPECT_FALSE(wrong.passed) << board << wrong.text << "\n" << wrong.workings;
     }
 }
 

@@ -62,6 +62,19 @@ constexpr double kMostPulseSpan = 0.1;
 // lifts the mean, never lowers it.
 constexpr double kUnderCutLift = 0.4;
 constexpr double kUnderCutPassed = 0.8;
+// Where the flow is drawn low on the scale (its shift a small share of the
+// pulse rate), the colour's mean reads fast by a couple of levels: the wall
+// filter passes the noise as well, and its high-pass leaves the noise of
+// neighbouring pulses anticorrelated, so that their lag-one correlation,
+// adding to the blood's on the negative real axis, turns its phase away
+// from none. Measured on a 4 mm vessel at 48° on probe 1 at 0.04-0.43 m/s
+// along the lines: 1.9-2.8 levels fast below a sixth of the scale (on a
+// 0.98 and a 0.35 m/s scale), about one level past a quarter of it, one
+// level of it the level's step. A fast reading is allowed this many levels
+// more where the flow is drawn at none, down to none at this share of the
+// scale; a reading slower than the flow's none of it.
+constexpr double kNoisePushLevels = 2;
+constexpr double kNoisePushReach = 0.25;
 // Flow past the scale's end wraps to the other way's colours, and the
 // blood about the wrap shows on both ends at once: the mean of so split a
 // colour lies off by up to this share of how far the fastest flow outruns
@@ -147,6 +160,22 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel
     return best;
 }
 
+// The board's flow where the pixels' colour lines fired, summed, and half
+// its change over their ensembles; the slowest and fastest shares of its
+// peak there.
+struct Fired {
+    double now = 0, swing = 0;
+    FlowShares shares{1, 0};
+
+    void add(double sampled, const FlowShares& during)
+    {
+        now += sampled * (during.slowest + during.fastest) / 2;
+        swing += std::abs(sampled) * (during.fastest - during.slowest) / 2;
+        shares.slowest = std::min(shares.slowest, during.slowest);
+        shares.fastest = std::max(shares.fastest, during.fastest);
+    }
+};
+
 // What the pixels of the colour box show of the vessel.
 struct FlowTally {
     int inside = 0, coloured = 0;       // the vessel's pixels, and those coloured
@@ -169,6 +198,13 @@ struct FlowTally {
     int colouredUnder = 0;
     double underTruth = 0;
     ColourMean underLevels;
+    // A pulsing flow's, as its share of its peak when the pixels' colour
+    // lines fired their ensembles weights each: the board's flow there,
+    // summed, and half its change over those ensembles; held and under the
+    // cut-off alike. Not known (`firedKnown` false) where when the lines
+    // fired is not, and the share over the whole pass is taken instead.
+    Fired firedHeld{}, firedUnder{};
+    bool firedKnown = true;
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
@@ -355,12 +391,24 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             ++tally.colouredCore;
             tally.levels.add(level);
         }
+        // When this pixel's colour lines fired, a pulsing flow's share of
+        // its peak.
+        const auto fired = [&](Fired& into, double sampled) {
+            if (!vessel.pulses)
+                return;
+            const BoardTime when = predicted.firing.ensemblesAbout(shown, at.line);
+            tally.firedKnown = tally.firedKnown && when.known();
+            if (when.known())
+                into.add(sampled, vessel.sharesDuring(when));
+        };
         const double speedShift = std::abs(speed) * hzPerSpeed;
         if (speedShift < filter.reach() * cutoff) {
             if (filter.order == 1 && coloured && response.passed(speedShift) >= kReadPassed) {
                 ++tally.colouredUnder;
-                tally.underTruth += lines.speed(vessel, at, lateral, depth);
+                const double sampled = lines.speed(vessel, at, lateral, depth);
+                tally.underTruth += sampled;
                 tally.underLevels.add(level);
+                fired(tally.firedUnder, sampled);
             }
             return;
         }
@@ -370,6 +418,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             ++tally.colouredHeld;
             tally.colouredTruth += sampled;
             tally.heldLevels.add(level);
+            fired(tally.firedHeld, sampled);
         }
     });
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
@@ -529,16 +578,28 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "%.0f Hz: its faster blood alone, no speed",
                            flowing * 100, cutoff, passedShare * 100, shift),
                     workings);
-    // A pulsing flow whose speed changes little over the picture's pass
-    // (about its peak or its trough) is held to the speed of that pass
-    // where the wall filter leaves a steady flow's, its change over the
-    // pass and a pass either side allowed: the colour's lines of one
-    // picture may be of the passes beside it. Elsewhere it is held to its
-    // direction.
-    const double span = during.fastest - during.slowest;
-    const double middle = (during.fastest + during.slowest) / 2;
+    // On a curved array the lines meet the vessel at angles that change
+    // along it: the speed is held where the flow along them is fast enough,
+    // the rest of the core only to its colour and direction.
+    const bool heldUnder = tally.colouredHeld == 0 && tally.colouredUnder > 0;
+    const Fired& fired = heldUnder ? tally.firedUnder : tally.firedHeld;
+    const double firedTruth = heldUnder ? tally.underTruth : tally.colouredTruth;
+    // A pulsing flow is held where each colour line fired its ensemble in
+    // the picture's pass: to the speed where its flow changes little over
+    // an ensemble and the wall filter leaves a steady flow's, half its
+    // change over the ensembles allowed. Where when the lines fired is not
+    // known, to the speed of the pass where it changes little over it
+    // (about its peak or its trough), half its change over the pass
+    // allowed. Elsewhere it is held to its direction.
+    const bool timed = vessel.pulses && shown.known() && tally.firedKnown && firedTruth != 0 && fired.now != 0;
+    const double span = timed ? 2 * fired.swing / std::abs(firedTruth) : during.fastest - during.slowest;
+    const double middle = timed ? fired.now / firedTruth : (during.fastest + during.slowest) / 2;
     const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
                            middle * shift >= filter.reach() * cutoff;
+    if (timed)
+        workings += format("\nits colour lines fired their ensembles over the stretch at %.0f-%.0f %% of its peak, "
+                           "%.1f %% at their mean",
+                           fired.shares.slowest * 100, fired.shares.fastest * 100, middle * 100);
     if (vessel.pulses && !pulseHeld) {
         const bool towards = picture.speedOf(tally.passedLevels.level()) > 0;
         const bool right = towards == (truth > 0);
@@ -558,18 +619,16 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const auto unwrap = [&](double estimated, double against) {
         return aliased ? against + predicted.wrapped(estimated - against) : estimated;
     };
-    // On a curved array the lines meet the vessel at angles that change
-    // along it: the speed is held where the flow along them is fast enough,
-    // the rest of the core only to its colour and direction.
-    if (tally.colouredHeld == 0 && tally.colouredUnder > 0) {
+    if (heldUnder) {
         tally.colouredHeld = tally.colouredUnder;
         tally.colouredTruth = tally.underTruth;
         tally.heldLevels = tally.underLevels;
     }
     const bool speedHeld = tally.colouredHeld > 0;
-    // The board's flow of the picture's pass: a pulsing one at its share.
+    // The board's flow when the lines fired: a pulsing one at its share.
     const double now = vessel.pulses ? middle : 1.0;
-    const double heldTruth = (speedHeld ? tally.colouredTruth / tally.colouredHeld : truth) * now;
+    const double heldTruth = speedHeld ? (timed ? fired.now : tally.colouredTruth * now) / tally.colouredHeld
+                                       : truth * now;
     const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), predicted.drawn(heldTruth))
                                        : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
@@ -631,7 +690,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // (the picture's interpolation writes each pixel's level down to the
     // whole one below it) and the noise's pull towards none.
     const double step = picture.scale / 127;
-    const double pulse = vessel.pulses ? 2 * span / middle : 0.0;
+    const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     // Under the cut-off the filter takes the slower blood the colour's gate
     // spans along the line too, which the beam's spread leaves out: the
     // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
@@ -644,7 +703,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                              ? kUnderCutLift * (1 - passedShare / kUnderCutPassed)
                              : 0.0;
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + under + wrap;
+    // The slower blood's lift near the cut-off was measured on pictures
+    // the noise pushed as well: the larger of the two is allowed.
+    const double low = std::max(0.0, 1 - std::abs(expected) / (kNoisePushReach * picture.scale));
+    const double push = fast ? kNoisePushLevels * low * step / std::abs(expected) : 0.0;
+    const double readFast = std::max(under, push);
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + readFast + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -655,7 +719,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        "(%.0f %%)",
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
-    if (under > 0)
+    if (readFast > 0 && push > under)
+        workings += format(", and, read fast, %.0f %% for the filtered noise's push (%.1f levels, the flow drawn "
+                           "at %.0f %% of the scale)",
+                           push * 100, kNoisePushLevels * low, std::abs(expected) / picture.scale * 100);
+    else if (readFast > 0)
         workings += format(", and, read fast, %.0f %% for the slower blood the filter takes near its cut-off",
                            under * 100);
     if (wrap > 0)
@@ -663,9 +731,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "past the scale's %.3f)",
                            wrap * 100, tally.fastest / 1e6, nyquist / 1e6);
     if (vessel.pulses)
-        workings += format(", and %.0f %% for the flow's change over the pass and a pass either side (the flow "
-                           "%s)",
-                           pulse * 100, moment.c_str());
+        workings += format(", and %.0f %% for the flow's change over %s (the flow %s)", pulse * 100,
+                           timed ? "the lines' ensembles" : "the pass", moment.c_str());
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)

@@ -44,10 +44,14 @@ namespace lumbo_image {
 // A picture shows a pulsing vessel at one moment of its cycle, the pass
 // `shown` of the board's run (over its whole cycle where that is not
 // known): it is held to its colour where the flow of that pass outruns the
-// wall filter all through it, and to its direction; to the speed of the
-// pass where its flow changes little over it. Where none of it outruns the
-// filter, the filter still leaves part of its faster moments: what colour
-// it shows is held to its direction. A vessel under half as wide as its
+// wall filter all through it, and to its direction; to the speed when each
+// colour line fired its ensemble in the pass (`predicted` says when) where
+// its flow changes little over the ensembles, or, where when is not known,
+// to the speed of the pass where it changes little over it. A fast reading
+// is allowed the push the wall-filtered noise gives the colour's mean, a
+// few levels. Where none of it outruns the filter, the filter still leaves
+// part of its faster moments: what colour it shows is held to its
+// direction. A vessel under half as wide as its
 // beam is held to its colour and direction alone.
 // `around` names the tissue's colour beside the vessel's.
 struct VesselFlowReading {

@@ -36,6 +36,7 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.hzPerSpeed = frequency > 0 ? 2 * frequency / (at.sound.board * 1e6) : 0.0;
     at.filter = colourWallFilter();
     at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
+    at.firing = ColourFiring::current(probe.elements());
     // The box as set: across in lines, down in colour samples counted from
     // the pulse, drawn at the presets' speed.
     LumboRect rect{};

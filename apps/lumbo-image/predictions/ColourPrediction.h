@@ -14,6 +14,7 @@
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/ColourFiring.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <string>
@@ -55,6 +56,8 @@ struct ColourPrediction {
     double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
     ColourWallFilter filter;
     WallFilterLift response{0, 1, 0};
+    // When each colour line fires its ensemble within a pass.
+    ColourFiring firing;
     // The colour box as set, in lines and along them as drawn; `boxSet`
     // false where the settings give none.
     BeamBox box;

@@ -346,6 +346,9 @@ Taken takeLive(const ImagingMode& mode, ModeSession& session, PictureLabel& labe
     // Interrupted once every picture was saved, the mode is checked on what it drew.
     const bool swept = result.saved == frames && (session.wholeSweep() || interrupted());
     session.stop();
+    // The checks hold the colour to the pass its B frame names.
+    if (mode.layout == Layout::ColourOverB)
+        session.drawOnePass();
     progress.clear();
     if (interrupted() && result.saved < frames) {
         result.status = stoppedStatus(mode, label.depthMm, result.saved, frames);

@@ -226,6 +226,18 @@ void ModeSession::stop()
     m_running = false;
 }
 
+bool ModeSession::drawOnePass()
+{
+    const int display = mainDisplay(m_mode);
+    // The newest frame, and the one before where its colour frame had not
+    // come in: a pass's colour comes after its B lines.
+    const int newest = lumboGetDisplayFrameCount(display);
+    for (int frame = newest; frame >= 0 && frame >= newest - 1; --frame)
+        if (lumboProcessCineImage(display, frame) == 1)
+            return true;
+    return false;
+}
+
 void ModeSession::onFrame(void* user, void* data, int block, unsigned tag)
 {
     auto* session = static_cast<ModeSession*>(user);

@@ -99,6 +99,13 @@ public:
     double seconds() const;
     // Stops imaging; the images stay as they were last processed.
     void stop();
+    // Stopped, colour over B drawn again of one pass: live, the display
+    // lays the newest colour it has over each B frame, which may be of a
+    // pass before; from the cine, B's and colour's frames go together by
+    // their hardware counters. The newest pass whose colour frame the cine
+    // holds (that of the newest B frame may not have come in as imaging
+    // stopped); false where none is, the picture then as it was.
+    bool drawOnePass();
 
 private:
     // The B display as wide as its field of view, no margins beside it,
