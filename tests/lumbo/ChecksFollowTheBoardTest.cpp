@@ -1350,7 +1350,7 @@ TEST(ColourPredictionTest, DrawsTheBoardsSpeedOnThePresetsScale)
 // The colour check holds the picture to what the board and the settings
 // predict a right one draws: pictures drawn wrong through settings fail,
 // naming what differs (the presets' speed of sound against the board's,
-// either way; an array's pitch set 20 % wide, which draws the vessel wider
+// either way and by a few per cent; a colour gain of none; an array's pitch set 20 % wide, which draws the vessel wider
 // and aside; a transmit offset that collapses the picture to a strip), and
 // right pictures are read where a rule of their own once failed or left
 // them: flow aliased past the scale the box's depth allows, and a broad
@@ -1373,6 +1373,13 @@ TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
          nullptr, 0, false, "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast"},
         {nullptr, nullptr, nullptr, "sound 1200\nspeckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\n", 0,
          false, "the presets' sound 1540 m/s, the board's 1200: speeds drawn 28.3 % fast"},
+        // A mismatch the speeds' allowance alone would pass, and a colour
+        // gain that draws every echo black where the vessel shows.
+        {"presets/imaging.set.xml", R"(id="soundvelocity" value="1540")", R"(id="soundvelocity" value="1480")",
+         nullptr, 0, false, "speeds drawn 3.9 % slow, depths drawn 3.9 % shallow: a right picture draws the vessel at "},
+        {"config/displays.xml", R"(id="Doppler Gain" type="integer" value="55")",
+         R"(id="Doppler Gain" type="integer" value="0")", nullptr, 0, false,
+         "drawn black: the colour's \"Doppler Gain\" 0 over a span of 40 dB multiplies every echo by none"},
         {"config/probes.xml", "<pitch>300</pitch>", "<pitch>360</pitch>", nullptr, 0, false, " % off; vessel "},
         {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>", nullptr,
          0, false, "no vessel in the picture's colour box"},

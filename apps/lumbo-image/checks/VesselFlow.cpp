@@ -319,7 +319,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const ColourWallFilter& filter = predicted.filter;
     const double cutoff = filter.cutoff;
     const double hzPerSpeed = predicted.hzPerSpeed;
-    const BeamWidth beam = BeamWidth::current();
+    const BeamWidth& beam = predicted.beam;
     const WallFilterLift& response = predicted.response;
     const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
     FlowTally tally;

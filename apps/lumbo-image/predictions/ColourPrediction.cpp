@@ -36,6 +36,8 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.hzPerSpeed = frequency > 0 ? 2 * frequency / (at.sound.board * 1e6) : 0.0;
     at.filter = colourWallFilter();
     at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
+    at.gain = displaySetting(L"B", L"Doppler Gain", 0);
+    at.gainRange = displaySetting(L"B", L"Doppler Digital Gain Range", 0);
     // The box as set: across in lines, down in colour samples counted from
     // the pulse, drawn at the presets' speed.
     LumboRect rect{};
@@ -49,6 +51,7 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
         at.box.farthest = rect.bottom * perSample;
         at.boxSet = true;
     }
+    at.beam = BeamWidth::firedAt(frequency, at.boxSet ? (at.box.nearest + at.box.farthest) / 2 : 0.0);
     return at;
 }
 
@@ -117,6 +120,12 @@ std::string ColourPrediction::boxSaid() const
 {
     return format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn",
                   box.firstLine, box.lastLine, box.nearest / 1000, box.farthest / 1000);
+}
+
+std::string ColourPrediction::gainSaid() const
+{
+    return format("the colour's \"Doppler Gain\" %d over a span of %d dB multiplies every echo by none", gain,
+                  gainRange);
 }
 
 std::string ColourPrediction::soundSaid() const

@@ -8,14 +8,17 @@
 // sound differ, every speed is drawn that much too fast or too slow.
 #pragma once
 
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/PulsedWavePrediction.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <cmath>
 #include <string>
 
 namespace lumbo_image {
@@ -55,6 +58,16 @@ struct ColourPrediction {
     double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
     ColourWallFilter filter;
     WallFilterLift response{0, 1, 0};
+    // The colour lines' beam: fired at the colour's own frequency and
+    // focused on transmit at the box's middle depth, so that a vessel
+    // narrower than it shows its whole profile averaged in each line's
+    // estimate over as wide a stretch as that beam is, not B's.
+    BeamWidth beam;
+    // The display's "Doppler Gain" and the dB its whole span gives: where
+    // their product is none the processor multiplies every echo by none,
+    // and a right picture's colour is drawn black.
+    int gain = 0;
+    int gainRange = 0;
     // The colour box as set, in lines and along them as drawn; `boxSet`
     // false where the settings give none.
     BeamBox box;
@@ -80,6 +93,16 @@ struct ColourPrediction {
     // 130.4 mm"; false where
     // the two speeds agree or a right picture holds none of it.
     bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
+    // Whether the run's colour gain draws every echo black.
+    bool gainHides() const { return gain <= 0 || gainRange <= 0; }
+    // "the colour's "Doppler Gain" 0 over a span of 40 dB multiplies every
+    // echo by none".
+    std::string gainSaid() const;
+    // The share by which the scale draws the board's speeds fast (negative:
+    // slow), its speed of sound against the board's; whether it draws them
+    // true, as the strip's is held.
+    double scaleError() const { return (sound.presets - sound.board) / sound.board; }
+    bool scaleTrue() const { return std::abs(scaleError()) <= kScaleTrue; }
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
     std::string boxSaid() const;
