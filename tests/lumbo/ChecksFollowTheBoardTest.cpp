@@ -997,6 +997,9 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         // whose edges colour the tissue beside them.
         int mostTissue = 8;
         const char* never = "unwrapped";
+        // A picture drawn at another speed of sound than the board's is
+        // read all the same, and fails naming it.
+        bool right = true;
     };
     const Board boards[] = {
         // 0.28 m/s along the L64's lines, flowing away: a colour scale below
@@ -1019,13 +1022,14 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
          14},
         // The same on a board of 1600 m/s imaged at the presets' 1540: each
         // pixel read where the board's own speed puts its echo, the stretch
-        // clear of the other vessel and the speed scale its medium gives.
+        // clear of the other vessel and the speed scale its medium gives,
+        // and the picture failed for the speeds and depths it draws off.
         {1,
          "sound 1600\nspeckle 1 2 300\nvessel -12000 37000 12000 13000 3000 400000\nvessel -12000 13000 12000 37000 3000 "
          "400000\n",
-         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
-          "vessel 2 at 3.9, 28.9 mm: -0.2"},
-         14},
+         {"flow: the presets' sound 1540 m/s, the board's 1600: speeds drawn 3.8 % slow, depths drawn 3.8 % shallow",
+          "(2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2", "vessel 2 at 3.9, 28.9 mm: -0.2"},
+         14, "unwrapped", false},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
     for (const Board& board : boards) {
@@ -1033,7 +1037,7 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         std::vector<lumbo_image::Check> checks;
         ASSERT_NO_FATAL_FAILURE(imageOnProbe(board.probe, board.phantom, "colour", checks));
         const lumbo_image::Check& flow = checks.front();
-        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_EQ(flow.passed, board.right) << flow.text;
         EXPECT_TRUE(flow.applied) << flow.text;
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
@@ -1301,6 +1305,37 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
     EXPECT_TRUE(checks.front().passed) << checks.front().text;
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
+// A vessel about as wide as the colour beam is held to the flow that beam
+// takes in: fired at the colour's 8 MHz, the L-probe's colour beam is five
+// eighths as wide as B's 5 MHz one, and a 1 mm vessel fast near the scale's
+// end reads close to its axis' speed, faster than a mean of the speeds.
+TEST_F(ColourCheckTest, AThinVesselIsHeldToTheColourBeamsOwnWidth)
+{
+    constexpr const char* kThin = "speckle 1 2 300\nvessel -10608 10052 2808 29948 500 796000\n";
+    ASSERT_EQ(defaults.startSdk(), 1);
+    // The probe's own master preset sets its colour frequency.
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    ASSERT_EQ(lumboGetParam("Color Tx Freq"), 8000000);
+    std::string why;
+    ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
+    m_probe = 3;
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageOnProbe(3, kThin, "colour", checks));
+    const lumbo_image::Check& flow = checks.front();
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    EXPECT_NE(flow.text.find(" % off; vessel 0.796"), std::string::npos) << flow.text;
+    // At its transmit focus, the box's middle, the beam is as much narrower
+    // as its wavelength is shorter.
+    const lumbo_image::ColourPrediction predicted =
+        lumbo_image::ColourPrediction::of(phantomOf(kThin), lumbo_image::ImagedField::current());
+    ASSERT_TRUE(predicted.boxSet);
+    const double focus = (predicted.box.nearest + predicted.box.farthest) / 2;
+    const lumbo_image::BeamWidth bFired = lumbo_image::BeamWidth::firedAt(lumboGetParam("B Tx Freq"), focus);
+    EXPECT_NEAR(predicted.beam.at(focus) / bFired.at(focus), 5.0 / 8, 0.01);
 }
 
 // The mean a wall filter leaves of spread shifts: none far above its
