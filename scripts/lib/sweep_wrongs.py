@@ -127,8 +127,9 @@ def _pitch_modes(case):
     if any(isinstance(t, Point) and abs(t.x) >= 4 for t in read.get("compound", [])):
         modes.append("compound")
     vessel = case.board.vessels[0] if case.board.vessels else None
-    if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4 and _colour_moved(vessel):
-        modes += [m for m in ("colour",) if read.get(m)]
+    if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
+        if _colour_moved(vessel):
+            modes += [m for m in ("colour",) if read.get(m)]
         if read.get("pw") and _gate_misses_core(vessel):
             modes.append("pw")
     return modes

@@ -36,7 +36,8 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.hzPerSpeed = frequency > 0 ? 2 * frequency / (at.sound.board * 1e6) : 0.0;
     at.filter = colourWallFilter();
     at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
-    at.gain = displaySetting(L"B", L"Doppler Gain", 0);
+    // As the display takes them where its file gives none.
+    at.gain = displaySetting(L"B", L"Doppler Gain", 50);
     at.gainRange = displaySetting(L"B", L"Doppler Digital Gain Range", 0);
     // The box as set: across in lines, down in colour samples counted from
     // the pulse, drawn at the presets' speed.
