@@ -1307,37 +1307,6 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
 }
 
-// A vessel about as wide as the colour beam is held to the flow that beam
-// takes in: fired at the colour's 8 MHz, the L-probe's colour beam is five
-// eighths as wide as B's 5 MHz one, and a 1 mm vessel fast near the scale's
-// end reads close to its axis' speed, faster than a mean of the speeds.
-TEST_F(ColourCheckTest, AThinVesselIsHeldToTheColourBeamsOwnWidth)
-{
-    constexpr const char* kThin = "speckle 1 2 300\nvessel -10608 10052 2808 29948 500 796000\n";
-    ASSERT_EQ(defaults.startSdk(), 1);
-    // The probe's own master preset sets its colour frequency.
-    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
-    ASSERT_EQ(lumboSelectProbe(3), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    ASSERT_EQ(lumboGetParam("Color Tx Freq"), 8000000);
-    std::string why;
-    ASSERT_TRUE(lumbo_image::imageDownTo(lumboGetParam("b-depth"), why)) << why;
-    m_probe = 3;
-    std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageOnProbe(3, kThin, "colour", checks));
-    const lumbo_image::Check& flow = checks.front();
-    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
-    EXPECT_NE(flow.text.find(" % off; vessel 0.796"), std::string::npos) << flow.text;
-    // At its transmit focus, the box's middle, the beam is as much narrower
-    // as its wavelength is shorter.
-    const lumbo_image::ColourPrediction predicted =
-        lumbo_image::ColourPrediction::of(phantomOf(kThin), lumbo_image::ImagedField::current());
-    ASSERT_TRUE(predicted.boxSet);
-    const double focus = (predicted.box.nearest + predicted.box.farthest) / 2;
-    const lumbo_image::BeamWidth bFired = lumbo_image::BeamWidth::firedAt(lumboGetParam("B Tx Freq"), focus);
-    EXPECT_NEAR(predicted.beam.at(focus) / bFired.at(focus), 5.0 / 8, 0.01);
-}
-
 // The mean a wall filter leaves of spread shifts: none far above its
 // cut-off or without spread, more the nearer the cut-off and the wider the
 // spread, and more behind a filter of a higher order.

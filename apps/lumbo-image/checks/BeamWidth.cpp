@@ -30,13 +30,9 @@ double pattern(const std::vector<double>& positions, const std::vector<double>& 
 
 BeamWidth BeamWidth::current()
 {
-    return firedAt(lumboGetParam("B Tx Freq"), lumboGetParam("B Focus Depth"));
-}
-
-BeamWidth BeamWidth::firedAt(double frequency, double focus)
-{
     BeamWidth width;
     LumboProbeInfo probe{};
+    const int frequency = lumboGetParam("B Tx Freq");
     int sound = lumboGetParam("soundvelocity");
     if (sound < 1)
         sound = 1540;
@@ -46,7 +42,7 @@ BeamWidth BeamWidth::firedAt(double frequency, double focus)
     width.m_array = double(probe.elements) * probe.pitch;
     width.m_pitch = probe.pitch;
     width.m_fNumber = kFNumber;
-    width.m_focus = focus;
+    width.m_focus = lumboGetParam("B Focus Depth");
     const FocusWindows::Weights& window = FocusWindows::weights(lumboGetParam("B Weight Type"));
     width.m_window.assign(window.begin(), window.end());
     width.m_weighted = std::any_of(window.begin(), window.end(), [](auto w) { return w > 0; });

@@ -18,9 +18,6 @@ public:
 
     // From the SDK's current probe and B settings; not valid without them.
     static BeamWidth current();
-    // The same array fired at `frequency` Hz and focused on transmit at
-    // `focus` µm, as another mode fires it (0: wherever a point lies).
-    static BeamWidth firedAt(double frequency, double focus);
 
     bool valid() const { return m_wavelength > 0 && m_array > 0 && m_pitch > 0 && m_fNumber > 0 && m_weighted; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.

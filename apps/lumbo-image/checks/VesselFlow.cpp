@@ -182,26 +182,22 @@ struct VesselPixel {
 };
 
 // The board's flow as the colour lines sample it: a pixel between two
-// acquired colour lines shows their echoes' correlations interpolated, each
-// line's of the flow on it at that depth (blood alone: the still tissue
-// beside a line is filtered away), so that the line with more blood in its
-// beam counts for more. Where the lines lie further apart than the vessel's
+// acquired colour lines shows their estimates interpolated, each line's of
+// the flow on it at that depth (blood alone: the still tissue beside a line
+// is filtered away). Where the lines lie further apart than the vessel's
 // core is wide, as deep on a convex array, the pixels about the axis show
 // the slower flow on the lines either side of it. Each line's estimate is
 // of the blood its beam takes in across it: the flow weighted by the echo's
-// power across the beam (Gaussian, of the colour beam's −6 dB width) over
-// the vessel and by the share of it the wall filter passes, so that a
-// vessel narrower than the beam shows its whole width less the slow blood
-// by its wall that the filter takes. The estimate is the phase the summed
-// echoes turn by from pulse to pulse, not their speeds' mean: where the
-// fastest blood nears the scale's end, its turn outweighs the slower's and
-// the colour reads faster than the mean.
+// power across the beam (Gaussian, of the B beam's −6 dB width) over the
+// vessel and by the share of it the wall filter passes, so that a vessel
+// narrower than the beam shows the mean of its whole width less the slow
+// blood by its wall that the filter takes.
 class ColourLines {
 public:
     ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
-                double hzPerSpeed, double nyquist)
+                double hzPerSpeed)
         : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
-          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_nyquist(nyquist)
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed)
     {
     }
 
@@ -213,87 +209,52 @@ public:
     double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
         if (!(m_spacing > 0))
-            return acrossBeam(vessel, pixelX, pixelZ, at).speed(m_nyquist);
+            return acrossBeam(vessel, pixelX, pixelZ, at);
         const double u = at.line / m_spacing;
         const double first = std::floor(u);
         const double share = u - first;
-        Echo sum;
+        double sum = 0, weights = 0;
         for (const auto& [index, weight] : {std::pair{first, 1 - share}, std::pair{first + 1, share}}) {
             double x = 0, z = 0;
             m_probe.position(index * m_spacing, at.along, x, z);
             if (weight <= 0 || !vessel.contains(x, z))
                 continue;
-            sum.add(acrossBeam(vessel, x, z, m_probe.place(x, z)), weight);
+            sum += weight * acrossBeam(vessel, x, z, m_probe.place(x, z));
+            weights += weight;
         }
-        return sum.power > 0 ? sum.speed(m_nyquist) : acrossBeam(vessel, pixelX, pixelZ, at).speed(m_nyquist);
+        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at);
     }
 
-private:
-    // A line's echo of the blood: its power, the speeds summed by it, and
-    // its pulse-to-pulse turn summed as of angles.
-    struct Echo {
-        double power = 0, speeds = 0, re = 0, im = 0;
-
-        void add(const Echo& other, double weight)
-        {
-            power += weight * other.power;
-            speeds += weight * other.speeds;
-            re += weight * other.re;
-            im += weight * other.im;
-        }
-        // The speed its turn shows, taken at the turn of the scale nearest
-        // its speeds' mean, so that no line's estimate wraps the sum.
-        double speed(double nyquist) const
-        {
-            const double mean = power > 0 ? speeds / power : 0.0;
-            if (!(nyquist > 0) || (re == 0 && im == 0))
-                return mean;
-            const double meanTurn = mean / nyquist * std::numbers::pi;
-            const double turn = meanTurn + std::remainder(std::atan2(im, re) - meanTurn, 2 * std::numbers::pi);
-            return turn / std::numbers::pi * nyquist;
-        }
-    };
-
     // The flow along the line at `on` that its beam takes in about (x, z).
-    Echo acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on) const
+    double acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on) const
     {
         constexpr int kSteps = 12;
         // The −6 dB width halves the echo's amplitude: its power, which
         // weights the estimate, is a Gaussian √2 narrower.
         const double sigma = m_beam.valid() ? m_beam.at(on.along) / (2.355 * std::numbers::sqrt2) : 0.0;
-        Echo echo;
-        const auto take = [&](double px, double pz, double weight) {
+        if (!(sigma > 0))
+            return vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+        double sum = 0, weights = 0;
+        for (int k = -kSteps; k <= kSteps; ++k) {
+            const double u = 2.5 * k / kSteps;
+            const double across = u * sigma;
+            const double px = x + across * on.dirZ, pz = z - across * on.dirX;
+            if (!vessel.contains(px, pz))
+                continue;
             const double speed = vessel.speedTowardsArray(px, pz, on.dirX, on.dirZ);
-            const double passed = weight * m_filter.passed(speed * m_hzPerSpeed);
-            const double turn = m_nyquist > 0 ? speed / m_nyquist * std::numbers::pi : 0.0;
-            echo.power += passed;
-            echo.speeds += passed * speed;
-            echo.re += passed * std::cos(turn);
-            echo.im += passed * std::sin(turn);
-        };
-        if (sigma > 0)
-            for (int k = -kSteps; k <= kSteps; ++k) {
-                const double u = 2.5 * k / kSteps;
-                const double across = u * sigma;
-                const double px = x + across * on.dirZ, pz = z - across * on.dirX;
-                if (vessel.contains(px, pz))
-                    take(px, pz, std::exp(-0.5 * u * u));
-            }
-        if (!(echo.power > 0)) {
-            echo = {};
-            take(x, z, 1);
-            echo.power = 1;
-            echo.speeds = vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+            const double weight = std::exp(-0.5 * u * u) * m_filter.passed(speed * m_hzPerSpeed);
+            sum += weight * speed;
+            weights += weight;
         }
-        return echo;
+        return weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
     }
 
+private:
     const ProbeGeometry& m_probe;
     double m_spacing; // in lines of the array's elements
     const BeamWidth& m_beam;
     const WallFilterLift& m_filter;
     double m_hzPerSpeed;
-    double m_nyquist; // µm/s, the board's speed along the lines the pulse rate shows at the scale's end
 };
 
 } // namespace
@@ -358,10 +319,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const ColourWallFilter& filter = predicted.filter;
     const double cutoff = filter.cutoff;
     const double hzPerSpeed = predicted.hzPerSpeed;
-    const BeamWidth& beam = predicted.beam;
+    const BeamWidth beam = BeamWidth::current();
     const WallFilterLift& response = predicted.response;
-    const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed,
-                            predicted.boardNyquist);
+    const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
     FlowTally tally;
     std::vector<VesselPixel> pixels;
     // The tissue about the vessel at the depth its flow is read at, and how

@@ -52,7 +52,6 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
         at.box.farthest = rect.bottom * perSample;
         at.boxSet = true;
     }
-    at.beam = BeamWidth::firedAt(frequency, at.boxSet ? (at.box.nearest + at.box.farthest) / 2 : 0.0);
     return at;
 }
 

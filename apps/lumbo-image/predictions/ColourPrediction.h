@@ -8,7 +8,6 @@
 // sound differ, every speed is drawn that much too fast or too slow.
 #pragma once
 
-#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/checks/WallFilterLift.h"
@@ -58,11 +57,6 @@ struct ColourPrediction {
     double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
     ColourWallFilter filter;
     WallFilterLift response{0, 1, 0};
-    // The colour lines' beam: fired at the colour's own frequency and
-    // focused on transmit at the box's middle depth, so that a vessel
-    // narrower than it shows its whole profile averaged in each line's
-    // estimate over as wide a stretch as that beam is, not B's.
-    BeamWidth beam;
     // The display's "Doppler Gain" and the dB its whole span gives: where
     // their product is none the processor multiplies every echo by none,
     // and a right picture's colour is drawn black.
