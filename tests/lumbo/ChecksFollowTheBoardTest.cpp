@@ -1354,8 +1354,9 @@ TEST(ColourPredictionTest, DrawsTheBoardsSpeedOnThePresetsScale)
 // The colour check holds the picture to what the board and the settings
 // predict a right one draws: pictures drawn wrong through settings fail,
 // naming what differs (the presets' speed of sound against the board's,
-// either way and by a few per cent; a colour gain of none; an array's pitch set 20 % wide, which draws the vessel wider
-// and aside; a transmit offset that collapses the picture to a strip), and
+// either way and by a few per cent; a colour gain of none; an array's
+// pitch set 20 % wide, which draws the vessel wider and aside; a transmit
+// offset that collapses the picture to a strip), and
 // right pictures are read where a rule of their own once failed or left
 // them: flow aliased past the scale the box's depth allows, and a broad
 // slow vessel whose shift lies under the wall filter's cut-off.

@@ -59,7 +59,7 @@ struct ColourPrediction {
     WallFilterLift response{0, 1, 0};
     // The display's "Doppler Gain" and the dB its whole span gives: where
     // their product is none the processor multiplies every echo by none,
-    // and a right picture's colour is drawn black.
+    // and the picture's colour is drawn black wherever a right one shows.
     int gain = 0;
     int gainRange = 0;
     // The colour box as set, in lines and along them as drawn; `boxSet`
