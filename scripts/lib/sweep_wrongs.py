@@ -128,7 +128,8 @@ def _pitch_modes(case):
         modes.append("compound")
     vessel = case.board.vessels[0] if case.board.vessels else None
     if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
-        modes += [m for m in ("colour",) if read.get(m)]
+        if _colour_moved(vessel):
+            modes += [m for m in ("colour",) if read.get(m)]
         if read.get("pw") and _gate_misses_core(vessel):
             modes.append("pw")
     return modes
@@ -136,6 +137,22 @@ def _pitch_modes(case):
 
 PITCH_SHIFT = 1 - 300 / 360  # the share of its offset by which the gate's line lands nearer the middle
 GATE_HALF = 1.0  # half the presets' gate (mm)
+
+
+DRAWN_SHIFT = 360 / 300 - 1  # the share of its offset by which the wrong pitch draws a target further out
+COLOUR_LINES = 0.6  # mm, probe 1's colour lines apart
+# How far off its axis a right picture's colour may centre: 0.4 mm and a
+# quarter of the vessel's width and the colour lines' spacing, as the
+# colour check places it.
+COLOUR_PLACED = (0.4, 0.25)
+
+
+def _colour_moved(vessel):
+    """Whether the wrong pitch draws the vessel further aside across its axis
+    than a right picture's colour may lie: drawn further out, it moves along
+    its own axis too, which no picture of its colour shows."""
+    across = abs(vessel.x) * DRAWN_SHIFT * math.cos(math.radians(vessel.angle))
+    return across > COLOUR_PLACED[0] + COLOUR_PLACED[1] * (vessel.diameter + COLOUR_LINES)
 
 
 def _gate_misses_core(vessel):

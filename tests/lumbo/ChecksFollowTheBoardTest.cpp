@@ -998,6 +998,9 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         // whose edges colour the tissue beside them.
         int mostTissue = 8;
         const char* never = "unwrapped";
+        // A picture drawn at another speed of sound than the board's is
+        // read all the same, and fails naming it.
+        bool right = true;
     };
     const Board boards[] = {
         // 0.28 m/s along the L64's lines, flowing away: a colour scale below
@@ -1020,13 +1023,14 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
          14},
         // The same on a board of 1600 m/s imaged at the presets' 1540: each
         // pixel read where the board's own speed puts its echo, the stretch
-        // clear of the other vessel and the speed scale its medium gives.
+        // clear of the other vessel and the speed scale its medium gives,
+        // and the picture failed for the speeds and depths it draws off.
         {1,
          "sound 1600\nspeckle 1 2 300\nvessel -12000 37000 12000 13000 3000 400000\nvessel -12000 13000 12000 37000 3000 "
          "400000\n",
-         {"flow: 2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2",
-          "vessel 2 at 3.9, 28.9 mm: -0.2"},
-         14},
+         {"flow: the presets' sound 1540 m/s, the board's 1600: speeds drawn 3.8 % slow, depths drawn 3.8 % shallow",
+          "(2 of the board's 2 vessels in the box", "vessel 1 at 3.9, 21.1 mm: 0.2", "vessel 2 at 3.9, 28.9 mm: -0.2"},
+         14, "unwrapped", false},
     };
     ASSERT_EQ(defaults.startSdk(), 1);
     for (const Board& board : boards) {
@@ -1034,7 +1038,7 @@ TEST_F(ColourCheckTest, HoldsEveryVesselInTheBoxAndNamesThoseOutside)
         std::vector<lumbo_image::Check> checks;
         ASSERT_NO_FATAL_FAILURE(imageOnProbe(board.probe, board.phantom, "colour", checks));
         const lumbo_image::Check& flow = checks.front();
-        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_EQ(flow.passed, board.right) << flow.text;
         EXPECT_TRUE(flow.applied) << flow.text;
         for (const char* said : board.says)
             EXPECT_NE(flow.text.find(said), std::string::npos) << said << "\n" << flow.text;
@@ -1425,8 +1429,9 @@ TEST(ColourPredictionTest, DrawsTheBoardsSpeedOnThePresetsScale)
 // The colour check holds the picture to what the board and the settings
 // predict a right one draws: pictures drawn wrong through settings fail,
 // naming what differs (the presets' speed of sound against the board's,
-// either way; an array's pitch set 20 % wide, which draws the vessel wider
-// and aside; a transmit offset that collapses the picture to a strip), and
+// either way and by a few per cent; a colour gain of none; an array's
+// pitch set 20 % wide, which draws the vessel wider and aside; a transmit
+// offset that collapses the picture to a strip), and
 // right pictures are read where a rule of their own once failed or left
 // them: flow aliased past the scale the box's depth allows, and a broad
 // slow vessel whose shift lies under the wall filter's cut-off.
@@ -1448,6 +1453,13 @@ TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
          nullptr, 0, false, "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast"},
         {nullptr, nullptr, nullptr, "sound 1200\nspeckle 1 2 300\nvessel -18000 31000 -6000 19000 3000 400000\n", 0,
          false, "the presets' sound 1540 m/s, the board's 1200: speeds drawn 28.3 % fast"},
+        // A mismatch the speeds' allowance alone would pass, and a colour
+        // gain that draws every echo black where the vessel shows.
+        {"presets/imaging.set.xml", R"(id="soundvelocity" value="1540")", R"(id="soundvelocity" value="1480")",
+         nullptr, 0, false, "speeds drawn 3.9 % slow, depths drawn 3.9 % shallow: a right picture draws the vessel at "},
+        {"config/displays.xml", R"(id="Doppler Gain" type="integer" value="55")",
+         R"(id="Doppler Gain" type="integer" value="0")", nullptr, 0, false,
+         "drawn black: the colour's \"Doppler Gain\" 0 over a span of 40 dB multiplies every echo by none"},
         {"config/probes.xml", "<pitch>300</pitch>", "<pitch>360</pitch>", nullptr, 0, false, " % off; vessel "},
         {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>", nullptr,
          0, false, "no vessel in the picture's colour box"},

@@ -45,14 +45,35 @@ bool BeamBox::holds(const BeamPlace& at, double margin, const ProbeGeometry& pro
            at.along <= farthest - margin;
 }
 
-Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
+namespace {
+
+// What the run's settings make of every picture of a flowing vessel that a
+// right picture's box holds, whatever this one shows: a gain that draws
+// its colour black, a speed of sound that draws each speed and depth off.
+// Empty where they leave the picture right, or no such vessel lies there.
+std::string settingsMisdraw(const ColourPrediction& predicted, const simulators::PciSimulatedPhantom& phantom)
 {
-    ColourPicture picture;
-    if (!picture.grab(display, phantom))
-        return {false, "flow: no colour image", true,
-                "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
-                "scale to place them by"};
-    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field);
+    for (const auto& board : phantom.motion().vessels()) {
+        const PhantomVessel vessel(board);
+        double x = 0, z = 0;
+        if (predicted.gainHides() && predicted.drawsInBox(vessel, kFlowClear, x, z)) {
+            const BeamPlace on = predicted.field.probe.place(x, z);
+            const double axis = vessel.peak * std::abs(vessel.cosineTowardsArray(on.dirX, on.dirZ));
+            if (axis / vessel.peak >= kLeastCosine &&
+                predicted.response.passed(axis * predicted.hzPerSpeed) >= kReadPassed)
+                return format("drawn black: %s, where a right picture colours the vessel at %.1f, %.1f mm",
+                              predicted.gainSaid().c_str(), x / 1000, z / 1000);
+        }
+        if (std::string said; !predicted.scaleTrue() && predicted.misdrawn(vessel, kFlowClear, said))
+            return said + ", and every speed on its scale off by that share";
+    }
+    return {};
+}
+
+// Every vessel with pixels in the box, held to what a right picture shows.
+Check flowVerdict(const ColourPicture& picture, const ColourPrediction& predicted,
+                  const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
+{
     // Every vessel with pixels in the box, each held on its own pixels;
     // the tissue is what lies in none of them.
     const auto& vessels = phantom.motion().vessels();
@@ -132,6 +153,26 @@ Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, con
     all.text = format("flow: %d of the board's %zu vessels in the box, %s", inBox, vessels.size(), around.c_str()) +
                named;
     return all;
+}
+
+} // namespace
+
+Check checkFlow(int display, const simulators::PciSimulatedPhantom& phantom, const BoardTime& shown)
+{
+    ColourPicture picture;
+    if (!picture.grab(display, phantom))
+        return {false, "flow: no colour image", true,
+                "the display gave no colour picture over B, no velocity levels (lumboGetColorData) or no depth "
+                "scale to place them by"};
+    const ColourPrediction predicted = ColourPrediction::of(phantom, picture.field);
+    Check check = flowVerdict(picture, predicted, phantom, shown);
+    // A picture the run's settings draw wrong fails whatever it was held
+    // to, which the line still says.
+    if (const std::string misdrawn = settingsMisdraw(predicted, phantom); !misdrawn.empty()) {
+        const std::string read = check.text.rfind("flow: ", 0) == 0 ? check.text.substr(6) : check.text;
+        check = {false, "flow: " + misdrawn + " (" + read + ")", true, check.workings};
+    }
+    return check;
 }
 
 void ColourMean::add(int level)

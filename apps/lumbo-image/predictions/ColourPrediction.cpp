@@ -37,6 +37,9 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.filter = colourWallFilter();
     at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
     at.firing = ColourFiring::current(probe.elements());
+    // As the display takes them where its file gives none.
+    at.gain = displaySetting(L"B", L"Doppler Gain", 50);
+    at.gainRange = displaySetting(L"B", L"Doppler Digital Gain Range", 0);
     // The box as set: across in lines, down in colour samples counted from
     // the pulse, drawn at the presets' speed.
     LumboRect rect{};
@@ -118,6 +121,12 @@ std::string ColourPrediction::boxSaid() const
 {
     return format("the colour box as set spans lines %.0f to %.0f and %.1f to %.1f mm down them as drawn",
                   box.firstLine, box.lastLine, box.nearest / 1000, box.farthest / 1000);
+}
+
+std::string ColourPrediction::gainSaid() const
+{
+    return format("the colour's \"Doppler Gain\" %d over a span of %d dB multiplies every echo by none", gain,
+                  gainRange);
 }
 
 std::string ColourPrediction::soundSaid() const

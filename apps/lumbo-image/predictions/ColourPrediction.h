@@ -15,8 +15,10 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/predictions/ColourFiring.h"
+#include "lumbo-image/predictions/PulsedWavePrediction.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <cmath>
 #include <string>
 
 namespace lumbo_image {
@@ -58,6 +60,11 @@ struct ColourPrediction {
     WallFilterLift response{0, 1, 0};
     // When each colour line fires its ensemble within a pass.
     ColourFiring firing;
+    // The display's "Doppler Gain" and the dB its whole span gives: where
+    // their product is none the processor multiplies every echo by none,
+    // and the picture's colour is drawn black wherever a right one shows.
+    int gain = 0;
+    int gainRange = 0;
     // The colour box as set, in lines and along them as drawn; `boxSet`
     // false where the settings give none.
     BeamBox box;
@@ -83,6 +90,16 @@ struct ColourPrediction {
     // 130.4 mm"; false where
     // the two speeds agree or a right picture holds none of it.
     bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
+    // Whether the run's colour gain draws every echo black.
+    bool gainHides() const { return gain <= 0 || gainRange <= 0; }
+    // "the colour's "Doppler Gain" 0 over a span of 40 dB multiplies every
+    // echo by none".
+    std::string gainSaid() const;
+    // The share by which the scale draws the board's speeds fast (negative:
+    // slow), its speed of sound against the board's; whether it draws them
+    // true, as the strip's is held.
+    double scaleError() const { return (sound.presets - sound.board) / sound.board; }
+    bool scaleTrue() const { return std::abs(scaleError()) <= kScaleTrue; }
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
     std::string boxSaid() const;
