@@ -1652,6 +1652,31 @@ TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
     EXPECT_LT(fast, fastestOnly.beyond(6) + 0.02);
 }
 
+// Blood across a vessel's section, its speeds 1 − r² of the fastest's: a
+// gate taking in a few scatterers at a time tops out where the brightest of
+// them lies, seldom at the axis, and so under a full gate's top; with
+// many, near where the band of them all does. The draws are fixed: the same band
+// gives the same top.
+TEST(DopplerSpreadTest, AFewScatterersTopOutUnderAFullGatesBand)
+{
+    const std::vector<double> point{0}, one{1};
+    const lumbo_image::DopplerSpread pulse(5714286, 52, 40e6, 0.10, point, point, one, 25000, std::sqrt(0.5));
+    std::vector<double> shares, weights;
+    for (int k = 0; k < 100; ++k) {
+        const double r = (k + 0.5) / 100;
+        shares.push_back(1 - r * r);
+        weights.push_back(1);
+    }
+    const double full = 1 + pulse.band(shares, weights, 0.1).filtered(0.2).beyond(0.5);
+    const double many = pulse.fewTop(shares, weights, 60, 0.1, 0.2, 0.5);
+    const double few = pulse.fewTop(shares, weights, 4, 0.1, 0.2, 0.5);
+    EXPECT_NEAR(many, full, 0.08);
+    EXPECT_LT(few, many - 0.1);
+    EXPECT_GT(few, 0.5);
+    EXPECT_EQ(few, pulse.fewTop(shares, weights, 4, 0.1, 0.2, 0.5));
+    EXPECT_EQ(pulse.fewTop(shares, weights, 0, 0.1, 0.2, 0.5), 0);
+}
+
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,
 // before a still one the board lists first, so that a gate by a still
 // vessel is not taken where the speed of sound shifts the picture; colour
