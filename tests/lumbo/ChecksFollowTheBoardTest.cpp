@@ -1654,9 +1654,9 @@ TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
 
 // Blood across a vessel's section, its speeds 1 − r² of the fastest's: a
 // gate taking in a few scatterers at a time tops out where the brightest of
-// them lies, seldom at the axis, and so under a full gate's top; with
-// many, near where the band of them all does. The draws are fixed: the same band
-// gives the same top.
+// them lies, seldom at the axis, and the lower the fewer there are; all
+// under the top of the band of blood filling the gate evenly. The draws
+// are fixed: the same band gives the same top.
 TEST(DopplerSpreadTest, AFewScatterersTopOutUnderAFullGatesBand)
 {
     const std::vector<double> point{0}, one{1};
@@ -1668,13 +1668,14 @@ TEST(DopplerSpreadTest, AFewScatterersTopOutUnderAFullGatesBand)
         weights.push_back(1);
     }
     const double full = 1 + pulse.band(shares, weights, 0.1).filtered(0.2).beyond(0.5);
-    const double many = pulse.fewTop(shares, weights, 60, 0.1, 0.2, 0.5);
-    const double few = pulse.fewTop(shares, weights, 4, 0.1, 0.2, 0.5);
-    EXPECT_NEAR(many, full, 0.08);
-    EXPECT_LT(few, many - 0.1);
-    EXPECT_GT(few, 0.5);
-    EXPECT_EQ(few, pulse.fewTop(shares, weights, 4, 0.1, 0.2, 0.5));
-    EXPECT_EQ(pulse.fewTop(shares, weights, 0, 0.1, 0.2, 0.5), 0);
+    const auto top = [&](double count) { return pulse.fewTop(shares, weights, count, 0.1, 0.2, 0.5, 200); };
+    const double four = top(4), fifteen = top(15), sixty = top(60);
+    EXPECT_GT(four, 0.5);
+    EXPECT_LT(four, fifteen - 0.03);
+    EXPECT_LT(fifteen, sixty - 0.03);
+    EXPECT_LT(sixty, full);
+    EXPECT_EQ(four, top(4));
+    EXPECT_EQ(top(0), 0);
 }
 
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,

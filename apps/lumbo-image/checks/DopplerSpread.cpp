@@ -50,9 +50,6 @@ int transmitHalfAperture(double depth)
     return cutOff != 0 && cutOff < limit ? cutOff : limit;
 }
 
-// The draws fewTop() averages.
-constexpr int kFewDraws = 200;
-
 // A fixed sequence of uniform draws in (0, 1), the same on every library.
 class Draws {
 public:
@@ -201,7 +198,7 @@ DopplerSpread DopplerSpread::band(const std::vector<double>& shares, const std::
 }
 
 double DopplerSpread::fewTop(const std::vector<double>& shares, const std::vector<double>& weights, double count,
-                             double from, double cutOff, double dB) const
+                             double from, double cutOff, double dB, int times) const
 {
     if (m_power.empty() || shares.empty() || shares.size() != weights.size() || count <= 0)
         return 0;
@@ -209,7 +206,7 @@ double DopplerSpread::fewTop(const std::vector<double>& shares, const std::vecto
     double sum = 0;
     int lit = 0;
     std::vector<double> drawnShares, drawnWeights;
-    for (int d = 0; d < kFewDraws; ++d) {
+    for (int d = 0; d < times; ++d) {
         drawnShares.clear();
         drawnWeights.clear();
         for (int n = draws.poisson(count); n > 0; --n) {

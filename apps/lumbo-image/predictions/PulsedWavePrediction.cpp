@@ -29,6 +29,8 @@ constexpr int kShippedGain = 65;
 constexpr int kWindowColumns = 4;
 // The gate's length and its beam's width are taken in at this many steps.
 constexpr int kAlongSteps = 40, kAcrossSteps = 60;
+// The draws of few scatterers a band's top is averaged over.
+constexpr int kFewDraws = 3000;
 // Across the beam out to this many times its two-way −6 dB width.
 constexpr double kAcrossWidths = 1.5;
 
@@ -212,8 +214,8 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     p.scatterers = 2 * phantom.speckleDensity() * area / 1e6;
     const double clutter = kClutterBins * binHz / p.shift, cutOff = p.wallFilter / p.shift;
     if (one.valid() && p.scatterers > 0 && p.scatterers < kManyScatterers) {
-        const double many = one.fewTop(shares, weights, kManyScatterers, clutter, cutOff, kColumnTopDb);
-        const double few = one.fewTop(shares, weights, p.scatterers, clutter, cutOff, kColumnTopDb);
+        const double many = one.fewTop(shares, weights, kManyScatterers, clutter, cutOff, kColumnTopDb, kFewDraws);
+        const double few = one.fewTop(shares, weights, p.scatterers, clutter, cutOff, kColumnTopDb, kFewDraws);
         if (many > 0 && few > 0)
             p.fewShare = std::min(few / many, 1.0);
     }

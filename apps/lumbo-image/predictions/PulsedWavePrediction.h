@@ -82,8 +82,9 @@ struct PulsedWavePrediction {
     int displayGain = 0;
     double gainDb = 0;
     // The blood scatterers the gate and its beam take in at a time, and the
-    // share of a many-scatterer band's top at which each column's brightest
-    // then lies: with few, the fastest blood is seldom among them.
+    // share of the top of a band of blood filling it evenly at which each
+    // column's brightest then lies: with few, the fastest blood is seldom
+    // among them.
     double scatterers = 0;
     double fewShare = 1;
     double top = 1;   // the share of the shift the band reaches kBandTopDb under its peak
