@@ -770,7 +770,8 @@ TEST_F(NearTheLimitsTest, SteepShallowSlowAndStoppingFlowsRead)
 // throughout has lost the flow: on the small linear probe near its reach
 // (too faint to read surely), a "Doppler Gain" of 0 drawing that band under
 // black fails naming the gain; shallower, a strip whose checks were told of
-// the vessel 2 mm aside, the gate there in no blood, fails.
+// the vessel 2 mm aside, the gate there in no blood, fails; so does one
+// black on its flow's side but for specks of noise.
 TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
 {
     ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
@@ -803,6 +804,26 @@ TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_FALSE(checks[0].passed) << checks[0].text;
     EXPECT_EQ(checks[0].text.rfind("spectrum: no band where a right strip shows one, the strip black", 0), 0u)
+        << checks[0].text;
+    // A gate aimed 2 mm beside a thin deep vessel finds the strip's own
+    // noise, a speck lit here and there on the flow's side: the flow lost as
+    // surely as in a strip black throughout.
+    lumboShutdown();
+    checks.clear();
+    const simulators::PciSimulatedPhantom deep =
+        phantomOf("sound 1540\nspeckle 32847 2 300\nvessel -9397 63611 7397 49789 870 326000\n");
+    const simulators::PciSimulatedPhantom deepAside =
+        phantomOf("sound 1540\nspeckle 32847 2 300\nvessel -8097 65111 8697 51289 870 326000\n");
+    defaults.board->setPhantom(deep);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+    ASSERT_EQ(lumboSelectProbe(3), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    ASSERT_TRUE(lumbo_image::imageDownTo(62, why)) << why;
+    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&deepAside, 62, true}, checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(checks[0].passed) << checks[0].text;
+    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where a right strip shows one, the flow's side black", 0), 0u)
         << checks[0].text;
 }
 
@@ -1650,32 +1671,6 @@ TEST(DopplerSpreadTest, ABandOfManySpeedsAndTheSpectralWindowSpreadItsEdge)
     const double fast = fastestOnly.windowed(128, 2500.0 / 6250).beyond(6);
     EXPECT_GT(slow, fastestOnly.beyond(6) + 0.02);
     EXPECT_LT(fast, fastestOnly.beyond(6) + 0.02);
-}
-
-// Blood across a vessel's section, its speeds 1 − r² of the fastest's: a
-// gate taking in a few scatterers at a time tops out where the brightest of
-// them lies, seldom at the axis, and the lower the fewer there are; all
-// under the top of the band of blood filling the gate evenly. The draws
-// are fixed: the same band gives the same top.
-TEST(DopplerSpreadTest, AFewScatterersTopOutUnderAFullGatesBand)
-{
-    const std::vector<double> point{0}, one{1};
-    const lumbo_image::DopplerSpread pulse(5714286, 52, 40e6, 0.10, point, point, one, 25000, std::sqrt(0.5));
-    std::vector<double> shares, weights;
-    for (int k = 0; k < 100; ++k) {
-        const double r = (k + 0.5) / 100;
-        shares.push_back(1 - r * r);
-        weights.push_back(1);
-    }
-    const double full = 1 + pulse.band(shares, weights, 0.1).filtered(0.2).beyond(0.5);
-    const auto top = [&](double count) { return pulse.fewTop(shares, weights, count, 0.1, 0.2, 0.5, 200); };
-    const double four = top(4), fifteen = top(15), sixty = top(60);
-    EXPECT_GT(four, 0.5);
-    EXPECT_LT(four, fifteen - 0.03);
-    EXPECT_LT(fifteen, sixty - 0.03);
-    EXPECT_LT(sixty, full);
-    EXPECT_EQ(four, top(4));
-    EXPECT_EQ(top(0), 0);
 }
 
 // The spectrum's gate goes to the first flowing vessel, steady or pulsing,

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
-#include <cstdint>
 #include <numbers>
 #include <numeric>
 #include <vector>
@@ -49,35 +48,6 @@ int transmitHalfAperture(double depth)
     const int limit = std::max(0, static_cast<int>(shape.GetHeightAtX(points, most, at)));
     return cutOff != 0 && cutOff < limit ? cutOff : limit;
 }
-
-// A fixed sequence of uniform draws in (0, 1), the same on every library.
-class Draws {
-public:
-    double next()
-    {
-        m_state += 0x9e3779b97f4a7c15ULL;
-        std::uint64_t z = m_state;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;
-    }
-    int poisson(double mean)
-    {
-        // Counted out for a small mean; about the mean, as a normal draw, for a large one.
-        if (mean > 30)
-            return std::max(0, static_cast<int>(std::lround(mean + std::sqrt(mean) * normal())));
-        const double limit = std::exp(-mean);
-        int count = 0;
-        for (double product = next(); product > limit; product *= next())
-            ++count;
-        return count;
-    }
-    double normal() { return std::sqrt(-2 * std::log(next())) * std::cos(2 * std::numbers::pi * next()); }
-
-private:
-    std::uint64_t m_state = 0x5eed;
-};
 
 } // namespace
 
@@ -195,34 +165,6 @@ DopplerSpread DopplerSpread::band(const std::vector<double>& shares, const std::
     if (*std::max_element(band.m_power.begin(), band.m_power.end()) <= 0)
         band.m_power.clear();
     return band;
-}
-
-double DopplerSpread::fewTop(const std::vector<double>& shares, const std::vector<double>& weights, double count,
-                             double from, double cutOff, double dB, int times) const
-{
-    if (m_power.empty() || shares.empty() || shares.size() != weights.size() || count <= 0)
-        return 0;
-    Draws draws;
-    double sum = 0;
-    int lit = 0;
-    std::vector<double> drawnShares, drawnWeights;
-    for (int d = 0; d < times; ++d) {
-        drawnShares.clear();
-        drawnWeights.clear();
-        for (int n = draws.poisson(count); n > 0; --n) {
-            const auto i = std::min(static_cast<std::size_t>(draws.next() * static_cast<double>(shares.size())),
-                                    shares.size() - 1);
-            const double echo = draws.normal();
-            drawnShares.push_back(shares[i]);
-            drawnWeights.push_back(weights[i] * echo * echo);
-        }
-        const DopplerSpread drawn = band(drawnShares, drawnWeights, from).filtered(cutOff);
-        if (!drawn.valid())
-            continue;
-        sum += 1 + drawn.beyond(dB);
-        ++lit;
-    }
-    return lit > 0 ? sum / lit : 0;
 }
 
 double DopplerSpread::peak() const

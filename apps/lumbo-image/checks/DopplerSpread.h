@@ -51,18 +51,6 @@ public:
     // cycles a pulse, spreads every shift by its own main lobe.
     DopplerSpread windowed(int taps, double cyclesPerShare) const;
 
-    // Where a band of few scatterers tops out: blood drawn `count` scatterers
-    // at a time on average (a Poisson draw), each at a speed of `shares`
-    // taken at random with the power `weights` gives it there and an echo of
-    // its own (a normal draw's square), each spread as one speed is, their
-    // powers added, from the share `from` up and through the wall filter at
-    // `cutOff` as filtered() takes it. The mean share of the fastest's shift
-    // at which the draws' spectra last stand `dB` under their own peaks,
-    // over `times` draws (those with blood in them); a fixed sequence of
-    // draws, so the same band gives the same answer.
-    double fewTop(const std::vector<double>& shares, const std::vector<double>& weights, double count, double from,
-                  double cutOff, double dB, int times) const;
-
     // The spectrum's power at its peak.
     double peak() const;
     // The share of the blood's own shift where its power peaks.

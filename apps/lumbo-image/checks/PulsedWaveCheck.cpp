@@ -323,16 +323,14 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         // fast, at the fall 2 to 12 % slow).
         const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
         const double envelopeShare =
-            predicted.fewShare *
-            (predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1);
+            predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1;
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
                                                  predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
         const std::string workings =
             format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
-                   "gate's speeds lies about %.2f of the fastest's shift (the gate taking in %.1f blood scatterers at "
-                   "a time, its columns' brightest at %.2f of a full gate's); each at most %.0f %% off; %s",
-                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, predicted.scatterers,
-                   predicted.fewShare, kPulseShare * 100, predictedText.c_str());
+                   "gate's speeds lies about %.2f of the fastest's shift; each at most %.0f %% off; %s",
+                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, kPulseShare * 100,
+                   predictedText.c_str());
         return {passed && predicted.scaleTrue(),
                 format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s%s", pulsed.c_str(), angle,
                        gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : "",

@@ -29,22 +29,17 @@ constexpr int kShippedGain = 65;
 constexpr int kWindowColumns = 4;
 // The gate's length and its beam's width are taken in at this many steps.
 constexpr int kAlongSteps = 40, kAcrossSteps = 60;
-// The draws of few scatterers a band's top is averaged over.
-constexpr int kFewDraws = 3000;
 // Across the beam out to this many times its two-way −6 dB width.
 constexpr double kAcrossWidths = 1.5;
 
 // The blood the gate takes in: its speeds as shares of the fastest on the
 // gate's line, each weighted by the power the beam and the gate's window
-// give it there; and the area (µm²) of the vessel it is taken over.
+// give it there.
 double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const simulators::PciSimulatedPhantom& phantom,
-                   std::vector<double>& shares, std::vector<double>& weights, double& area)
+                   std::vector<double>& shares, std::vector<double>& weights)
 {
     double whole = 0, blood = 0;
-    area = 0;
     const BeamWidth beam = BeamWidth::current();
-    const double along = std::abs(boardAlong(phantom, p.gate.start + p.gate.size) - boardAlong(phantom, p.gate.start)) /
-                         kAlongSteps;
     for (int k = 0; k <= kAlongSteps; ++k) {
         double x = 0, z = 0;
         field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size * k / kAlongSteps), x, z);
@@ -65,7 +60,6 @@ double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, cons
             if (speed > 0) {
                 shares.push_back(speed / p.fastest);
                 weights.push_back(window * amplitude * amplitude);
-                area += along * kAcrossWidths * width / kAcrossSteps;
             }
         }
     }
@@ -204,28 +198,15 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     if (p.fastest <= 0)
         return p;
     std::vector<double> shares, weights;
-    double area = 0;
-    p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, field, phantom, shares, weights, area));
+    p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, field, phantom, shares, weights));
     const DopplerSpread one = DopplerSpread::current(p.gate.beam.along, p.cosine);
-    // Blood lies twice as dense as the board's speckle. Where the gate takes
-    // in few scatterers, a column's brightest lies at the speed of whichever
-    // echoes brightest, the fastest blood at the vessel's axis seldom among
-    // them: a thin vessel's band tops out under its fastest's shift.
-    p.scatterers = 2 * phantom.speckleDensity() * area / 1e6;
-    const double clutter = kClutterBins * binHz / p.shift, cutOff = p.wallFilter / p.shift;
-    if (one.valid() && p.scatterers > 0 && p.scatterers < kManyScatterers) {
-        const double many = one.fewTop(shares, weights, kManyScatterers, clutter, cutOff, kColumnTopDb, kFewDraws);
-        const double few = one.fewTop(shares, weights, p.scatterers, clutter, cutOff, kColumnTopDb, kFewDraws);
-        if (many > 0 && few > 0)
-            p.fewShare = std::min(few / many, 1.0);
-    }
     // The strip shows nothing of the band within its wall filter's leavings
     // about no shift, and its slower blood dimmed by the filter. Each spectrum is taken over a Hann window of the
     // strip's pulses, up to four columns' worth, as the SDK lays it.
     const int period = lumboGetParam("PW PRP"), linePeriod = lumboGetParam("PW LRP");
     const int perColumn = period > 0 ? std::max(linePeriod / period, 1) : 1;
-    const DopplerSpread band = one.band(shares, weights, clutter);
-    p.band = band.filtered(cutOff).windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
+    const DopplerSpread band = one.band(shares, weights, kClutterBins * binHz / p.shift);
+    p.band = band.filtered(p.wallFilter / p.shift).windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
     // The filter dims the band's peak, and a short window spreads it over
     // more bins, each then the fainter: measured at the shipped board's
     // vessel, where neither does much.

@@ -51,12 +51,6 @@ constexpr double kReadableBandDb = 6;
 // window 0.4 to 3 dB under what it gives with a 6 dB margin).
 constexpr double kBandLevelMargin = 9;
 
-// A gate taking in this many blood scatterers at a time or more shows its
-// band's top as blood filling it evenly does.
-constexpr double kManyScatterers = 60;
-// A column's brightest is held this many dB under its peak.
-constexpr double kColumnTopDb = 0.5;
-
 struct PulsedWavePrediction {
     GatePlace gate;
     double gateX = 0, gateZ = 0; // the gate's middle in the board, µm
@@ -81,12 +75,6 @@ struct PulsedWavePrediction {
     // the strip than the shipped one, dB.
     int displayGain = 0;
     double gainDb = 0;
-    // The blood scatterers the gate and its beam take in at a time, and the
-    // share of the top of a band of blood filling it evenly at which each
-    // column's brightest then lies: with few, the fastest blood is seldom
-    // among them.
-    double scatterers = 0;
-    double fewShare = 1;
     double top = 1;   // the share of the shift the band reaches kBandTopDb under its peak
     double reach = 1; // and kBandReachDb under it
 
