@@ -5,8 +5,8 @@ the settings alone.
 """
 import math
 
-from sweep_field import (B_REACH, COLOUR_PRP, DOPPLER_REACH, STRIP_WALL, THIN_DOPPLER_REACH, Field, db,
-                         doppler_shift, highest_strip_shift)
+from sweep_field import (B_REACH, COLOUR_PRP, DOPPLER_REACH, PW_TRANSMIT, STRIP_WALL, THIN_DOPPLER_REACH, Field,
+                         db, doppler_shift, highest_strip_shift)
 from sweep_targets import SPECKLE, Board, Cyst, Point, Vessel, Wall
 
 MODES = ("b", "m", "colour", "pw", "compound")
@@ -243,5 +243,5 @@ def strip_readable(case, vessel):
     along = _vessel_along(case, vessel)
     if along > _doppler_reach(case, vessel) or vessel.angle > STEEPEST_DOPPLER:
         return False
-    shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound)
+    shift = doppler_shift(vessel.speed, vessel.angle, case.presets_sound, PW_TRANSMIT[case.probe])
     return 2.4 * STRIP_WALL <= shift <= highest_strip_shift(along, case.presets_sound)

@@ -18,6 +18,8 @@ PROBES = {
 
 # Transmit frequency of B, colour and PW in the shipped presets (Hz).
 TRANSMIT = 5.0e6
+# PW's own in each probe's master preset (Hz): the strip's shifts go with it.
+PW_TRANSMIT = {1: 5714286.0, 2: 3333333.0, 3: 8000000.0}
 # The shipped colour pulse repetition period (s): its scale wraps at half
 # the rate.
 COLOUR_PRP = 200e-6
@@ -105,9 +107,10 @@ class Field:
         return BEAM_TAPER * self.beam(along, sound)
 
 
-def doppler_shift(speed, angle, sound):
-    """The shift (Hz) of a flow of `speed` m/s at `angle` to the line."""
-    return 2 * speed * math.cos(math.radians(angle)) * TRANSMIT / sound
+def doppler_shift(speed, angle, sound, frequency=TRANSMIT):
+    """The shift (Hz) of a flow of `speed` m/s at `angle` to the line, its
+    echoes sent at `frequency` Hz."""
+    return 2 * speed * math.cos(math.radians(angle)) * frequency / sound
 
 
 def highest_strip_shift(along, sound):

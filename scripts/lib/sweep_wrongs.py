@@ -130,13 +130,15 @@ def _pitch_modes(case):
     if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
         if _colour_moved(vessel):
             modes += [m for m in ("colour",) if read.get(m)]
-        if read.get("pw") and _gate_misses_core(vessel):
+        if read.get("pw") and _gate_misses_core(case, vessel):
             modes.append("pw")
     return modes
 
 
 PITCH_SHIFT = 1 - 300 / 360  # the share of its offset by which the gate's line lands nearer the middle
 GATE_HALF = 1.0  # half the presets' gate (mm)
+PULSE_HALF = 0.25  # half the two-cycle pulse's length, by which the gate takes in blood past its ends (mm)
+BEAM_ROOM = 1.5  # Field.beam's room for the transmit focus
 
 
 DRAWN_SHIFT = 360 / 300 - 1  # the share of its offset by which the wrong pitch draws a target further out
@@ -155,15 +157,22 @@ def _colour_moved(vessel):
     return across > COLOUR_PLACED[0] + COLOUR_PLACED[1] * (vessel.diameter + COLOUR_LINES)
 
 
-def _gate_misses_core(vessel):
+def _gate_misses_core(case, vessel):
     """Whether the gate, on the line the wrong pitch fires (nearer the middle
     by a sixth of the vessel's offset), holds no blood within a fifth of the
     vessel's peak: that line still crosses the axis at a depth of its own,
     and a vessel lying flat across the lines brings that crossing inside the
-    gate, whose strip then shows the right speed."""
+    gate, whose strip then shows the right speed. The gate takes in blood
+    across its beam too, half the beam's width (its receive aperture's
+    diffraction, without the room Field.beam keeps for the transmit focus)
+    either side of the line: a gate that still reaches the axis so shows the
+    fastest blood a right one does, and no check could tell its strip
+    wrong."""
     angle = math.radians(vessel.angle)
-    crossing = abs(vessel.x) * PITCH_SHIFT / math.tan(angle)
-    nearest = max(crossing - GATE_HALF, 0.0) * math.sin(angle)
+    offset = abs(vessel.x) * PITCH_SHIFT * math.cos(angle)
+    half_beam = case.field.beam(vessel.z, case.board.sound) / BEAM_ROOM / 2
+    reach = (GATE_HALF + PULSE_HALF) * math.sin(angle) + half_beam * math.cos(angle)
+    nearest = max(offset - reach, 0.0)
     return (nearest / (vessel.diameter / 2)) ** 2 > 0.2
 
 

@@ -771,7 +771,8 @@ TEST_F(NearTheLimitsTest, SteepShallowSlowAndStoppingFlowsRead)
 // throughout has lost the flow: on the small linear probe near its reach
 // (too faint to read surely), a "Doppler Gain" of 0 drawing that band under
 // black fails naming the gain; shallower, a strip whose checks were told of
-// the vessel 2 mm aside, the gate there in no blood, fails.
+// the vessel 2 mm aside, the gate there in no blood, fails; so does one
+// black on its flow's side but for specks of noise.
 TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
 {
     ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="65")",
@@ -788,23 +789,41 @@ TEST_F(NearTheLimitsTest, ABlackStripWhereTheBandShowsFails)
     lumboShutdown();
     ASSERT_TRUE(defaults.edit("config/displays.xml", R"(id="Doppler Gain" type="integer" value="0")",
                               R"(id="Doppler Gain" type="integer" value="65")"));
-    checks.clear();
-    const simulators::PciSimulatedPhantom imaged =
-        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 7240 8825 -7240 28175 645 70000\n");
-    const simulators::PciSimulatedPhantom told =
-        phantomOf("sound 1540\nspeckle 1 2 300\nvessel 5640 7625 -8840 26975 645 70000\n");
-    defaults.board->setPhantom(imaged);
-    ASSERT_EQ(defaults.startSdk(), 1);
-    ASSERT_EQ(lumboActivateProbeConnector(2), 1);
-    ASSERT_EQ(lumboSelectProbe(3), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    std::string why;
-    ASSERT_TRUE(lumbo_image::imageDownTo(83, why)) << why;
-    ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&told, 83, true}, checks));
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_FALSE(checks[0].passed) << checks[0].text;
-    EXPECT_EQ(checks[0].text.rfind("spectrum: no band where a right strip shows one, the strip black", 0), 0u)
-        << checks[0].text;
+    // Checks told of the vessel 2 mm aside: shallow, the gate there in no
+    // blood; beside a thin deep vessel, the gate finds the strip's own
+    // noise, a speck lit here and there on the flow's side, the flow lost as
+    // surely as in a strip black throughout.
+    struct Aside {
+        const char *imaged, *told;
+        int depth;
+        const char* said;
+    };
+    const Aside asides[] = {
+        {"sound 1540\nspeckle 1 2 300\nvessel 7240 8825 -7240 28175 645 70000\n",
+         "sound 1540\nspeckle 1 2 300\nvessel 5640 7625 -8840 26975 645 70000\n", 83,
+         "spectrum: no band where a right strip shows one, the strip black"},
+        {"sound 1540\nspeckle 32847 2 300\nvessel -9397 63611 7397 49789 870 326000\n",
+         "sound 1540\nspeckle 32847 2 300\nvessel -8097 65111 8697 51289 870 326000\n", 62,
+         "spectrum: no band where a right strip shows one, the flow's side black"},
+    };
+    for (const Aside& aside : asides) {
+        SCOPED_TRACE(aside.said);
+        if (&aside != asides)
+            lumboShutdown();
+        checks.clear();
+        const simulators::PciSimulatedPhantom imaged = phantomOf(aside.imaged), told = phantomOf(aside.told);
+        defaults.board->setPhantom(imaged);
+        ASSERT_EQ(defaults.startSdk(), 1);
+        ASSERT_EQ(lumboActivateProbeConnector(2), 1);
+        ASSERT_EQ(lumboSelectProbe(3), 1);
+        ASSERT_EQ(lumboLoadMasterPreset(), 1);
+        std::string why;
+        ASSERT_TRUE(lumbo_image::imageDownTo(aside.depth, why)) << why;
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("pw"), {&told, aside.depth, true}, checks));
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_FALSE(checks[0].passed) << checks[0].text;
+        EXPECT_EQ(checks[0].text.rfind(aside.said, 0), 0u) << checks[0].text;
+    }
 }
 
 class SpeckleAboutPointsTest : public ChecksFollowTheBoardTest {};

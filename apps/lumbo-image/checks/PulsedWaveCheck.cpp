@@ -216,23 +216,34 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     // it has lost the flow: a transmit that misses, a collapsed picture.
     // Black throughout, it has lost it wherever a right strip lights the
     // band at its usual level too: a display gain that draws even that
-    // under black (named), a gate off the vessel.
-    if (read.black && (predicted.readable() || predicted.shown())) {
+    // under black (named), a gate off the vessel. So has a strip whose
+    // flow's side is black in most of its columns, a speck lit here and
+    // there: a right strip's band, even at its least, lights some of the
+    // pixels about each column's brightest bins.
+    const bool dark = read.black || read.band <= 0;
+    const std::string blackText = read.black ? "the strip black" : "the flow's side black";
+    const std::string blackWorkings =
+        read.black ? std::string("every pixel black off the rows about no shift")
+                   : format("the flow's side black in most columns (its typical column's brightest %.0f grey, the "
+                            "noise across the baseline %.0f)",
+                            read.band, read.noise);
+    if (dark && (predicted.readable() || predicted.shown())) {
         const bool byGain = !predicted.readable() && predicted.hiddenByGain();
         return {false,
-                format("spectrum: %s, the strip black (%s)%s",
+                format("spectrum: %s, %s (%s)%s",
                        byGain ? "no band where the shipped gain shows one" : "no band where a right strip shows one",
-                       board.c_str(), gain.c_str()),
+                       blackText.c_str(), board.c_str(), gain.c_str()),
                 true,
-                format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
-                       "gain usually %.1f dB over its black, at least %.1f; %s; %s",
-                       predicted.usualBandDb(), predicted.leastBandDb, faint.c_str(), predictedText.c_str())};
+                format("%s; a right strip's band at the shipped display gain usually %.1f dB over its black, at "
+                       "least %.1f; %s; %s",
+                       blackWorkings.c_str(), predicted.usualBandDb(), predicted.leastBandDb, faint.c_str(),
+                       predictedText.c_str())};
     }
-    if (read.black)
-        return {true, format("spectrum: not checked: too faint to read, the strip black (%s)", board.c_str()), false,
-                format("every pixel black off the rows about no shift; a right strip's band at the shipped display "
-                       "gain usually %.1f dB over its black; %s; %s",
-                       predicted.usualBandDb(), faint.c_str(), predictedText.c_str())};
+    if (dark)
+        return {true, format("spectrum: not checked: too faint to read, %s (%s)", blackText.c_str(), board.c_str()),
+                false,
+                format("%s; a right strip's band at the shipped display gain usually %.1f dB over its black; %s; %s",
+                       blackWorkings.c_str(), predicted.usualBandDb(), faint.c_str(), predictedText.c_str())};
     if (!read.clear()) {
         StripScale across = scale.rows;
         across.side = -across.side;
