@@ -213,7 +213,8 @@ TEST_P(PointsInSkirtsAndCystsTest, APictureDrawnBlackFailsItsPoints)
 // the smaller one's centre: each drawn dark where the board puts it (the
 // point's arc left out), at every speed of sound. The same picture held
 // to a board with a cyst moved 2 mm, or with one more where the picture
-// draws speckle, or without one it draws, fails, naming it; a cyst
+// draws speckle, or without one it draws (the point at its centre left or
+// not), fails, naming it; a cyst
 // narrower than the beam is not checked, and says so, as is one whose
 // speckle about it the board lays too sparsely for its middle to show
 // darker; a board of cysts alone is checked, not passed over for want of
@@ -244,6 +245,14 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
         const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
         EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
+        // Taken away with the point at its centre left on the board: the
+        // point lights its arc alone, the rest of its middle drawn dark.
+        std::string pointLeft = text;
+        pointLeft.erase(pointLeft.find("cyst 6000 50000 2000\n"), 21);
+        const lumbo_image::Check lone = lumbo_image::checkCysts(0, phantomOf(pointLeft));
+        EXPECT_FALSE(lone.passed) << lone.text << "\n" << lone.workings;
+        const std::regex drawnByThePoint(R"(; a cyst's middle drawn at [5-7]\.\d, (49|50|51)\.\d where the board)");
+        EXPECT_TRUE(std::regex_search(lone.text, drawnByThePoint)) << lone.text;
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);
