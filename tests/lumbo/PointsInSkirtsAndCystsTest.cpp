@@ -238,21 +238,21 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
         EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
         EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
-        // Taken away: the picture draws a cyst where the board lays speckle.
-        std::string taken = text;
-        taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
-        const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
-        EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
-        const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
-        EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
-        // Taken away with the point at its centre left on the board: the
-        // point lights its arc alone, the rest of its middle drawn dark.
-        std::string pointLeft = text;
-        pointLeft.erase(pointLeft.find("cyst 6000 50000 2000\n"), 21);
-        const lumbo_image::Check lone = lumbo_image::checkCysts(0, phantomOf(pointLeft));
-        EXPECT_FALSE(lone.passed) << lone.text << "\n" << lone.workings;
-        const std::regex drawnByThePoint(R"(; a cyst's middle drawn at [5-7]\.\d, (49|50|51)\.\d where the board)");
-        EXPECT_TRUE(std::regex_search(lone.text, drawnByThePoint)) << lone.text;
+        // Taken away: the picture draws a cyst where the board lays speckle,
+        // and where the point at its centre is left on the board, the
+        // point lighting its arc alone, the rest of its middle drawn dark.
+        const struct {
+            const char* line;
+            const char* drawn;
+        } takenAway[] = {{"cyst 0 30000 3000\n", R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)"},
+                         {"cyst 6000 50000 2000\n", R"(; a cyst's middle drawn at [5-7]\.\d, (49|50|51)\.\d where the board)"}};
+        for (const auto& away : takenAway) {
+            std::string taken = text;
+            taken.erase(taken.find(away.line), std::string(away.line).size());
+            const lumbo_image::Check check = lumbo_image::checkCysts(0, phantomOf(taken));
+            EXPECT_FALSE(check.passed) << check.text << "\n" << check.workings;
+            EXPECT_TRUE(std::regex_search(check.text, std::regex(away.drawn))) << check.text;
+        }
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);
@@ -269,6 +269,27 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
     EXPECT_FALSE(unlit[1].applied) << unlit[1].text << "\n" << unlit[1].workings;
     EXPECT_NE(unlit[1].text.find("the board's scatterers about it, through the "), std::string::npos)
         << unlit[1].text;
+}
+
+// On the small linear probe, a cyst with a faint point at its centre: the
+// point's arc cuts its middle's side quarters to their corners, which hold
+// only the middle's edge, and it is read dark by its middle above and
+// below the point. A cyst beside a vessel, held to the board without it,
+// fails, the spot it draws named.
+TEST_P(PointsInSkirtsAndCystsTest, CystsWithAPointOrBesideAVesselOnTheSmallProbe)
+{
+    const std::string sound = "sound " + std::to_string(GetParam()) + "\n";
+    const std::string pointed = sound + "speckle 39062 2 300\npoint 500 16200 847\ncyst 500 16200 1500\n";
+    const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(pointed), 3, 23);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].text, "cysts: 1 of 1 dark") << checks[1].workings;
+
+    const std::string vessel = sound + "speckle 80007 2 300\nvessel -4964 20655 11364 42145 690 153000\n";
+    ASSERT_EQ(imageBChecks(phantomOf(vessel + "cyst 1500 25100 1740\n"), 3, 40).size(), 2u);
+    const lumbo_image::Check unknown = lumbo_image::checkCysts(0, phantomOf(vessel));
+    EXPECT_FALSE(unknown.passed) << unknown.text << "\n" << unknown.workings;
+    const std::regex drawn(R"(; a cyst's middle drawn at [0-3]\.\d, 2[3-7]\.\d where the board puts none)");
+    EXPECT_TRUE(std::regex_search(unknown.text, drawn)) << unknown.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

@@ -98,13 +98,14 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
         }
         return greys;
     };
-    // Each spot read as a cyst the board lacks would be (forecastSpot),
-    // clear of the targets but points by its ring and of the picture's
-    // edges; a point in it lights no more than the arc a cyst's middle
-    // leaves out. One darker than its depth's speckle is held to the
-    // speckle about it, as a cyst is (by the edges, and under the face, the
-    // speckle about it is darker too), and then to how dark the board's own
-    // scatterers leave it.
+    // Each spot read as a cyst the board lacks would be (spotAt), its
+    // middle a beam's width clear of the targets but points, its ring clear
+    // of the picture's edges; a point in it lights no more than the arc a
+    // cyst's middle leaves out. One darker than its depth's speckle where
+    // the board lays its scatterers densely is held to the speckle about
+    // it, as a cyst is (by the edges, and under the face, the speckle about
+    // it is darker too), and then to how dark the board's own scatterers
+    // leave it.
     for (double along = kSpotStep; along < field.depth; along += kSpotStep) {
         const std::size_t band = bandOf(along);
         if (median[band] < 0 || !(beam.at(along) > 0))
@@ -121,7 +122,8 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
             // display's dark fringe beside the point's echo: at least half
             // of it is read.
             const bool pointNear = !clearOfTargets(phantom, x, z, spot.ringTo);
-            const std::size_t whole = pointNear ? greysWithin(x, z, spot.middle, [](double, double) { return true; }).size() : 0;
+            const auto all = [](double, double) { return true; };
+            const std::size_t whole = pointNear ? greysWithin(x, z, spot.middle, all).size() : 0;
             std::vector<int>& disc = greysWithin(x, z, spot.middle, [&](double u, double v) {
                 return !pointNear || spot.inMiddle(phantom, u, v);
             });

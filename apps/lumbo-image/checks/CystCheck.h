@@ -29,15 +29,16 @@ CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSi
 
 // The darkest spot of a picture, read as a cyst the board lacks would be
 // (spotAt), drawn kPlainSpotDarkerDb under the speckle about it where the
-// board puts no target but points, and kSpotOverForecastDb darker than the
-// board's own scatterers leave it there (forecastDarkness): a cyst the
-// board lacks draws its middle there. None (`found` false) where the
-// picture draws no such spot.
+// board puts no target but points and lays its scatterers as densely as
+// anywhere (ScattererForecast), and kSpotOverForecastDb darker than those
+// scatterers leave it there (forecastDarkness): a cyst the board lacks
+// draws its middle there. None (`found` false) where the picture draws no
+// such spot.
 struct DarkSpot {
     bool found = false;
-    double x = 0, z = 0;  // µm, on the board
-    double darker = 0;    // dB under the speckle about it
-    double forecast = 0;  // dB the board's scatterers leave it under it
+    double x = 0, z = 0; // µm, on the board
+    double darker = 0;   // dB under the speckle about it
+    double forecast = 0; // dB under it that the board's scatterers leave it
 };
 
 DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom);
@@ -50,9 +51,9 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
 constexpr double kPlainSpotDarkerDb = 8.0;
 constexpr double kSpotOverForecastDb = kCystForecastDb - kCystDarkerDb;
 
-// Whether the picture draws a cyst's middle where the board lays speckle
-// alone: the check of the cysts then runs, and fails, on a board without
-// one in the picture.
+// Whether the picture draws a cyst's middle where the board puts none:
+// the check of the cysts then runs, and fails, on a board without one in
+// the picture.
 bool drawsAHole(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // Each cyst a right picture could be read at held to be drawn there, its
