@@ -292,6 +292,15 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsWithAPointOrBesideAVesselOnTheSmallProbe
     EXPECT_TRUE(std::regex_search(unknown.text, drawn)) << unknown.text;
 }
 
+// The convex probe draws a dark fringe on one side of a bright point's
+// echo, 25 mm down: no cyst's middle, as the point's other side shows.
+TEST_P(PointsInSkirtsAndCystsTest, ABrightPointsFringeIsNoCyst)
+{
+    const std::string text = "sound " + std::to_string(GetParam()) + "\nspeckle 13758 2 300\npoint 7400 25700 9639\n";
+    for (const lumbo_image::Check& check : imageBChecks(phantomOf(text), 2, 34))
+        EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));
 
 } // namespace

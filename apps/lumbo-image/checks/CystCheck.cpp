@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lumbo_image {
 
@@ -121,7 +122,11 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
             // A spot a point's arc cuts to a sliver reads only the
             // display's dark fringe beside the point's echo: at least half
             // of it is read.
-            const bool pointNear = !clearOfTargets(phantom, x, z, spot.ringTo);
+            const auto& points = phantom.points();
+            const auto nearest = std::min_element(points.begin(), points.end(), [&](const auto& a, const auto& b) {
+                return std::hypot(a.x - x, a.z - z) < std::hypot(b.x - x, b.z - z);
+            });
+            const bool pointNear = nearest != points.end() && std::hypot(nearest->x - x, nearest->z - z) <= spot.ringTo;
             const auto all = [](double, double) { return true; };
             const std::size_t whole = pointNear ? greysWithin(x, z, spot.middle, all).size() : 0;
             std::vector<int>& disc = greysWithin(x, z, spot.middle, [&](double u, double v) {
@@ -131,13 +136,34 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
                 (median[band] - share(disc, kCystMiddlePercent)) * kDbPerGrey < kPlainSpotDarkerDb ||
                 !denselyLaid(scatterers, field.probe, x, z, spot.middle))
                 continue;
-            const CystDrawn drawn = drawnCyst(display, image, phantom, spot);
-            if (drawn.middlePixels < kMiddleLeast || drawn.specklePixels < kSpeckleLeast ||
-                drawn.darker() < kPlainSpotDarkerDb || (darkest.found && drawn.darker() <= darkest.darker))
+            // How far under the speckle about it the picture draws a spot
+            // (NaN where too few pixels tell).
+            const auto drawnDarker = [&](const CystForecast& at) {
+                const CystDrawn drawn = drawnCyst(display, image, phantom, at);
+                return drawn.middlePixels < kMiddleLeast || drawn.specklePixels < kSpeckleLeast
+                           ? std::numeric_limits<double>::quiet_NaN()
+                           : drawn.darker();
+            };
+            const double darker = drawnDarker(spot);
+            if (!(darker >= kPlainSpotDarkerDb) || (darkest.found && darker <= darkest.darker))
                 continue;
             const double forecast = forecastDarkness(phantom, scatterers, spot);
-            if (drawn.darker() >= forecast + kSpotOverForecastDb)
-                darkest = {true, x, z, drawn.darker(), forecast};
+            // A cyst about a point draws its middle dark on the point's far
+            // side across the beam too, by as much as a cyst's middle is
+            // (kCystDarkerDb), where the display's dark fringe beside a
+            // bright point's echo lies on one side: the spot is read
+            // mirrored across the beam through the nearest point as well.
+            if (pointNear) {
+                double fx = 0, fz = 0;
+                field.probe.position(2 * field.probe.place(nearest->x, nearest->z).line - line, along, fx, fz);
+                const CystForecast far = spotAt(field, beam, fx, fz);
+                if (!field.holds(fx, fz, far.ringTo + kFieldMargin) ||
+                    !clearOfTargets(phantom, fx, fz, far.middle + far.beamWidth, nullptr, false) ||
+                    !(drawnDarker(far) >= kCystDarkerDb))
+                    continue;
+            }
+            if (darker >= forecast + kSpotOverForecastDb)
+                darkest = {true, x, z, darker, forecast};
         }
     }
     return darkest;
