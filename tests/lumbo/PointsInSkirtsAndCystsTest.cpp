@@ -213,7 +213,8 @@ TEST_P(PointsInSkirtsAndCystsTest, APictureDrawnBlackFailsItsPoints)
 // the smaller one's centre: each drawn dark where the board puts it (the
 // point's arc left out), at every speed of sound. The same picture held
 // to a board with a cyst moved 2 mm, or with one more where the picture
-// draws speckle, or without one it draws, fails, naming it; a cyst
+// draws speckle, or without one it draws (the point at its centre left or
+// not), fails, naming it; a cyst
 // narrower than the beam is not checked, and says so, as is one whose
 // speckle about it the board lays too sparsely for its middle to show
 // darker; a board of cysts alone is checked, not passed over for want of
@@ -237,13 +238,21 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
         EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
         EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
-        // Taken away: the picture draws a cyst where the board lays speckle.
-        std::string taken = text;
-        taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
-        const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
-        EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
-        const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
-        EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
+        // Taken away: the picture draws a cyst where the board lays speckle,
+        // and where the point at its centre is left on the board, the
+        // point lighting its arc alone, the rest of its middle drawn dark.
+        const struct {
+            const char* line;
+            const char* drawn;
+        } takenAway[] = {{"cyst 0 30000 3000\n", R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)"},
+                         {"cyst 6000 50000 2000\n", R"(; a cyst's middle drawn at [5-7]\.\d, (49|50|51)\.\d where the board)"}};
+        for (const auto& away : takenAway) {
+            std::string taken = text;
+            taken.erase(taken.find(away.line), std::string(away.line).size());
+            const lumbo_image::Check check = lumbo_image::checkCysts(0, phantomOf(taken));
+            EXPECT_FALSE(check.passed) << check.text << "\n" << check.workings;
+            EXPECT_TRUE(std::regex_search(check.text, std::regex(away.drawn))) << check.text;
+        }
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);
@@ -260,6 +269,36 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
     EXPECT_FALSE(unlit[1].applied) << unlit[1].text << "\n" << unlit[1].workings;
     EXPECT_NE(unlit[1].text.find("the board's scatterers about it, through the "), std::string::npos)
         << unlit[1].text;
+}
+
+// On the small linear probe, a cyst with a faint point at its centre: the
+// point's arc cuts its middle's side quarters to their corners, which hold
+// only the middle's edge, and it is read dark by its middle above and
+// below the point. A cyst beside a vessel, held to the board without it,
+// fails, the spot it draws named.
+TEST_P(PointsInSkirtsAndCystsTest, CystsWithAPointOrBesideAVesselOnTheSmallProbe)
+{
+    const std::string sound = "sound " + std::to_string(GetParam()) + "\n";
+    const std::string pointed = sound + "speckle 39062 2 300\npoint 500 16200 847\ncyst 500 16200 1500\n";
+    const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(pointed), 3, 23);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].text, "cysts: 1 of 1 dark") << checks[1].workings;
+
+    const std::string vessel = sound + "speckle 80007 2 300\nvessel -4964 20655 11364 42145 690 153000\n";
+    ASSERT_EQ(imageBChecks(phantomOf(vessel + "cyst 1500 25100 1740\n"), 3, 40).size(), 2u);
+    const lumbo_image::Check unknown = lumbo_image::checkCysts(0, phantomOf(vessel));
+    EXPECT_FALSE(unknown.passed) << unknown.text << "\n" << unknown.workings;
+    const std::regex drawn(R"(; a cyst's middle drawn at [0-3]\.\d, 2[3-7]\.\d where the board puts none)");
+    EXPECT_TRUE(std::regex_search(unknown.text, drawn)) << unknown.text;
+}
+
+// The convex probe draws a dark fringe on one side of a bright point's
+// echo, 25 mm down: no cyst's middle, as the point's other side shows.
+TEST_P(PointsInSkirtsAndCystsTest, ABrightPointsFringeIsNoCyst)
+{
+    const std::string text = "sound " + std::to_string(GetParam()) + "\nspeckle 13758 2 300\npoint 7400 25700 9639\n";
+    for (const lumbo_image::Check& check : imageBChecks(phantomOf(text), 2, 34))
+        EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

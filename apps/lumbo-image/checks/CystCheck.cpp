@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lumbo_image {
 
@@ -79,11 +80,11 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
     for (std::size_t i = 0; i < bands.size(); ++i)
         if (static_cast<int>(bands[i].size()) >= kBandLeast / 4)
             median[i] = share(bands[i], 50);
-    const ScattererForecast speckle(phantom, beam, field.probe);
-    // The pixels between `from` and `to` µm of (x, z), through the
+    const ScattererForecast scatterers(phantom, beam, field.probe);
+    // The pixels within `to` µm of (x, z) that `keep` holds, through the
     // display's own map of its pixels (the same both ways).
     std::vector<int> greys;
-    const auto greysWithin = [&](double x, double z, double from, double to) -> std::vector<int>& {
+    const auto greysWithin = [&](double x, double z, double to, const auto& keep) -> std::vector<int>& {
         greys.clear();
         const int cx = static_cast<int>(std::lround((x - map.x0) / map.dxPerPixel));
         const int cy = static_cast<int>(std::lround((z - map.z0) / map.dzPerPixel));
@@ -91,46 +92,78 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
         for (int v = std::max(cy - ry, 0); v <= std::min(cy + ry, image.height - 1); ++v) {
             const double dz = map.depth(v) - z;
             for (int u = std::max(cx - rx, 0); u <= std::min(cx + rx, image.width - 1); ++u) {
-                const double dx = map.lateral(u) - x, apart = dx * dx + dz * dz;
-                if (apart >= from * from && apart <= to * to)
+                const double dx = map.lateral(u) - x;
+                if (dx * dx + dz * dz <= to * to && keep(x + dx, z + dz))
                     greys.push_back(image.at(u, v));
             }
         }
         return greys;
     };
-    // Each spot a beam's width and the ring's 2 mm clear of the targets
-    // and of the picture's edges; one darker than its depth's speckle held
-    // to the speckle about it, as a cyst is: by the edges, and under the
-    // face, the speckle about it is darker too.
+    // Each spot read as a cyst the board lacks would be (spotAt), its
+    // middle a beam's width clear of the targets but points, its ring clear
+    // of the picture's edges; a point in it lights no more than the arc a
+    // cyst's middle leaves out. One darker than its depth's speckle where
+    // the board lays its scatterers densely is held to the speckle about
+    // it, as a cyst is (by the edges, and under the face, the speckle about
+    // it is darker too), and then to how dark the board's own scatterers
+    // leave it.
     for (double along = kSpotStep; along < field.depth; along += kSpotStep) {
         const std::size_t band = bandOf(along);
-        const double width = beam.at(along);
-        if (median[band] < 0 || !(width > 0))
+        if (median[band] < 0 || !(beam.at(along) > 0))
             continue;
-        const double radius = std::max(width / 2, kCystMiddleLeast);
-        const double ringFrom = radius + width, ringTo = ringFrom + kCystRingLeast;
         const double step = kSpotStep / field.probe.lineSpacing(along);
         for (double line = field.firstLine; line <= field.lastLine; line += step) {
             double x = 0, z = 0;
             field.probe.position(line, along, x, z);
-            if (!field.holds(x, z, ringTo + kFieldMargin) || !clearOfTargets(phantom, x, z, ringTo))
+            const CystForecast spot = spotAt(field, beam, x, z);
+            if (!field.holds(x, z, spot.ringTo + kFieldMargin) ||
+                !clearOfTargets(phantom, x, z, spot.middle + spot.beamWidth, nullptr, false))
                 continue;
-            std::vector<int>& disc = greysWithin(x, z, 0, radius);
-            if (static_cast<int>(disc.size()) < kMiddleLeast)
+            // A spot a point's arc cuts to a sliver reads only the
+            // display's dark fringe beside the point's echo: at least half
+            // of it is read.
+            const auto& points = phantom.points();
+            const auto nearest = std::min_element(points.begin(), points.end(), [&](const auto& a, const auto& b) {
+                return std::hypot(a.x - x, a.z - z) < std::hypot(b.x - x, b.z - z);
+            });
+            const bool pointNear = nearest != points.end() && std::hypot(nearest->x - x, nearest->z - z) <= spot.ringTo;
+            const auto all = [](double, double) { return true; };
+            const std::size_t whole = pointNear ? greysWithin(x, z, spot.middle, all).size() : 0;
+            std::vector<int>& disc = greysWithin(x, z, spot.middle, [&](double u, double v) {
+                return !pointNear || spot.inMiddle(phantom, u, v);
+            });
+            if (static_cast<int>(disc.size()) < kMiddleLeast || 2 * disc.size() < whole ||
+                (median[band] - share(disc, kCystMiddlePercent)) * kDbPerGrey < kPlainSpotDarkerDb ||
+                !denselyLaid(scatterers, field.probe, x, z, spot.middle))
                 continue;
-            // Only a spot past the bound against its depth's speckle is
-            // held to the board's scatterers and to the speckle about it.
-            const int middle = share(disc, kCystMiddlePercent);
-            if ((median[band] - middle) * kDbPerGrey < kPlainSpotDarkerDb ||
-                (darkest.found && (median[band] - middle) * kDbPerGrey <= darkest.darker) ||
-                !denselyLaid(speckle, field.probe, x, z, radius))
+            // How far under the speckle about it the picture draws a spot
+            // (NaN where too few pixels tell).
+            const auto drawnDarker = [&](const CystForecast& at) {
+                const CystDrawn drawn = drawnCyst(display, image, phantom, at);
+                return drawn.middlePixels < kMiddleLeast || drawn.specklePixels < kSpeckleLeast
+                           ? std::numeric_limits<double>::quiet_NaN()
+                           : drawn.darker();
+            };
+            const double darker = drawnDarker(spot);
+            if (!(darker >= kPlainSpotDarkerDb) || (darkest.found && darker <= darkest.darker))
                 continue;
-            std::vector<int>& ring = greysWithin(x, z, ringFrom, ringTo);
-            if (static_cast<int>(ring.size()) < kSpeckleLeast)
-                continue;
-            const double darker = (share(ring, 50) - middle) * kDbPerGrey;
-            if (darker >= kPlainSpotDarkerDb && (!darkest.found || darker > darkest.darker))
-                darkest = {true, x, z, darker};
+            const double forecast = forecastDarkness(phantom, scatterers, spot);
+            // A cyst about a point draws its middle dark on the point's far
+            // side across the beam too, by as much as a cyst's middle is
+            // (kCystDarkerDb), where the display's dark fringe beside a
+            // bright point's echo lies on one side: the spot is read
+            // mirrored across the beam through the nearest point as well.
+            if (pointNear) {
+                double fx = 0, fz = 0;
+                field.probe.position(2 * field.probe.place(nearest->x, nearest->z).line - line, along, fx, fz);
+                const CystForecast far = spotAt(field, beam, fx, fz);
+                if (!field.holds(fx, fz, far.ringTo + kFieldMargin) ||
+                    !clearOfTargets(phantom, fx, fz, far.middle + far.beamWidth, nullptr, false) ||
+                    !(drawnDarker(far) >= kCystDarkerDb))
+                    continue;
+            }
+            if (darker >= forecast + kSpotOverForecastDb)
+                darkest = {true, x, z, darker, forecast};
         }
     }
     return darkest;
@@ -181,11 +214,11 @@ CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSi
             }
         }
     std::vector<int> middle;
-    for (auto& quarter : quarters) {
+    for (const auto& quarter : quarters)
         middle.insert(middle.end(), quarter.begin(), quarter.end());
-        if (static_cast<int>(quarter.size()) >= kMiddleLeast)
+    for (auto& quarter : quarters)
+        if (tellsASide(quarter.size(), middle.size(), kMiddleLeast))
             drawn.middle = std::max(drawn.middle, share(quarter, kCystMiddlePercent));
-    }
     drawn.middlePixels = static_cast<int>(middle.size());
     drawn.specklePixels = static_cast<int>(ring.size());
     // A middle too small for its quarters to tell is held whole.
@@ -203,14 +236,18 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
     const DarkSpot spot = darkestSpot(display, image, phantom);
     const bool hole = spot.found;
     const std::string spotSaid =
-        hole ? format("the darkest spot where the board lays its speckle densely, at %.1f, %.1f, %.1f dB under the "
-                      "speckle about it (at most %.0f)\n",
-                      spot.x / 1000, spot.z / 1000, spot.darker, kPlainSpotDarkerDb)
-             : format("no spot where the board lays its speckle densely drawn %.0f dB under the speckle about it\n",
-                      kPlainSpotDarkerDb);
+        hole ? format("the darkest spot where the board puts no cyst, at %.1f, %.1f, %.1f dB under the speckle "
+                      "about it, where the board's scatterers leave it %.1f dB under it (at most %.0f, and %.0f past "
+                      "that)\n",
+                      spot.x / 1000, spot.z / 1000, spot.darker, spot.forecast, kPlainSpotDarkerDb,
+                      kSpotOverForecastDb)
+             : format("no spot where the board puts no cyst drawn %.0f dB under the speckle about it and %.0f past "
+                      "the darkness the board's scatterers leave it\n",
+                      kPlainSpotDarkerDb, kSpotOverForecastDb);
     const std::string holeSaid =
-        hole ? format("; a cyst's middle drawn at %.1f, %.1f where the board lays speckle alone (%.1f dB under it)",
-                      spot.x / 1000, spot.z / 1000, spot.darker)
+        hole ? format("; a cyst's middle drawn at %.1f, %.1f where the board puts none (%.1f dB under the speckle "
+                      "about it, its scatterers there %.1f)",
+                      spot.x / 1000, spot.z / 1000, spot.darker, spot.forecast)
              : std::string();
     if (forecasts.empty()) {
         if (hole)

@@ -27,28 +27,33 @@ struct CystDrawn {
 CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom,
                     const CystForecast& forecast);
 
-// The darkest spot of a picture drawn kPlainSpotDarkerDb under the
-// speckle about it where the board lays speckle alone, clear of its
-// targets, its scatterers as dense there as anywhere (ScattererForecast): a
-// cyst the board lacks draws its middle there. Each spot is a disc half a
-// beam's width across its radius (the middle of the smallest cyst read),
-// held by the grey its brightest quarter passes; none (`found` false)
-// where the picture draws no such spot.
+// The darkest spot of a picture, read as a cyst the board lacks would be
+// (spotAt), drawn kPlainSpotDarkerDb under the speckle about it where the
+// board puts no target but points and lays its scatterers as densely as
+// anywhere (ScattererForecast), and kSpotOverForecastDb darker than those
+// scatterers leave it there (forecastDarkness): a cyst the board lacks
+// draws its middle there. None (`found` false) where the picture draws no
+// such spot.
 struct DarkSpot {
     bool found = false;
     double x = 0, z = 0; // µm, on the board
-    double darker = 0;   // dB under the speckle at its depth
+    double darker = 0;   // dB under the speckle about it
+    double forecast = 0; // dB under it that the board's scatterers leave it
 };
 
 DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom);
 
-// How far under the speckle at its depth a spot of the board's plain
-// speckle may be drawn (dB): darker, it is a cyst's middle.
+// How far under the speckle about it a spot of the board's speckle may be
+// drawn (dB), and how far past the darkness its scatterers leave it: the
+// grain of speckle as sparse as the board's darkens a spot by as much
+// beyond the forecast as it darkens a cyst's middle (kCystForecastDb
+// against kCystDarkerDb); darker, it is a cyst's middle.
 constexpr double kPlainSpotDarkerDb = 8.0;
+constexpr double kSpotOverForecastDb = kCystForecastDb - kCystDarkerDb;
 
-// Whether the picture draws a cyst's middle where the board lays speckle
-// alone: the check of the cysts then runs, and fails, on a board without
-// one in the picture.
+// Whether the picture draws a cyst's middle where the board puts none:
+// the check of the cysts then runs, and fails, on a board without one in
+// the picture.
 bool drawsAHole(int display, const simulators::PciSimulatedPhantom& phantom);
 
 // Each cyst a right picture could be read at held to be drawn there, its

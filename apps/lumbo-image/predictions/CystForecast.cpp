@@ -41,6 +41,8 @@ double shareOf(std::vector<double>& values, int percent)
     return *at;
 }
 
+} // namespace
+
 // The forecast's darkness of a cyst's middle: the scatterers' power (dB)
 // over the middle by quarters, as its picture is read, the brightest
 // quarter's upper quartile against the ring's median.
@@ -61,19 +63,17 @@ double forecastDarkness(const simulators::PciSimulatedPhantom& phantom, const Sc
             if (forecast.inRing(phantom, cyst.x + dx, cyst.z + dz))
                 ring.push_back(level(cyst.x + dx, cyst.z + dz));
     double brightest = -1e9;
-    for (auto& quarter : quarters) {
+    for (const auto& quarter : quarters)
         middle.insert(middle.end(), quarter.begin(), quarter.end());
-        if (quarter.size() >= 4)
+    for (auto& quarter : quarters)
+        if (tellsASide(quarter.size(), middle.size(), 4))
             brightest = std::max(brightest, shareOf(quarter, kCystMiddlePercent));
-    }
     if (middle.empty() || ring.empty())
         return 0;
     if (brightest < -1e8)
         brightest = shareOf(middle, kCystMiddlePercent);
     return shareOf(ring, 50) - brightest;
 }
-
-} // namespace
 
 bool clearOfTargets(const simulators::PciSimulatedPhantom& phantom, double x, double z, double margin,
                     const simulators::PciSimulatedPhantom::Cyst* skip, bool points)
@@ -131,6 +131,35 @@ bool cystsInPicture(const simulators::PciSimulatedPhantom& phantom, const Imaged
                        [&](const auto& cyst) { return field.holds(cyst.x, cyst.z); });
 }
 
+namespace {
+
+// Its wall's place, its beam and its middle's and ring's reach, from the
+// board alone.
+CystForecast placed(const simulators::PciSimulatedPhantom::Cyst& cyst, const ImagedField& field, const BeamWidth& beam)
+{
+    CystForecast forecast;
+    forecast.cyst = cyst;
+    forecast.probe = field.probe;
+    // By the array's ends the end cuts the apertures of the lines
+    // through it, and their beam is as much wider.
+    const BeamPlace at = field.probe.place(cyst.x, cyst.z);
+    const double fromEnd = (std::min(at.line, field.probe.elements() - 1 - at.line) + 0.5) * field.probe.pitch();
+    forecast.beamWidth = beam.at(at.along) / (1 - beam.cutShare(at.along, fromEnd));
+    forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
+    forecast.ringFrom = cyst.radius + forecast.beamWidth;
+    forecast.ringTo = forecast.ringFrom + std::max(kCystRingLeast, cyst.radius);
+    forecast.drawnWidth = std::hypot(forecast.beamWidth, field.probe.lineSpacing(at.along));
+    return forecast;
+}
+
+} // namespace
+
+CystForecast spotAt(const ImagedField& field, const BeamWidth& beam, double x, double z)
+{
+    const double width = beam.at(field.probe.place(x, z).along);
+    return placed({x, z, std::max(width / 2, kCystMiddleLeast) + kCystMiddleInWidths * width}, field, beam);
+}
+
 std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
                                         const BeamWidth& beam)
 {
@@ -139,19 +168,7 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
     for (const auto& cyst : phantom.cysts()) {
         if (!field.holds(cyst.x, cyst.z))
             continue;
-        CystForecast forecast;
-        forecast.cyst = cyst;
-        forecast.probe = field.probe;
-        // By the array's ends the end cuts the apertures of the lines
-        // through it, and their beam is as much wider.
-        const BeamPlace at = field.probe.place(cyst.x, cyst.z);
-        const double fromEnd =
-            (std::min(at.line, field.probe.elements() - 1 - at.line) + 0.5) * field.probe.pitch();
-        forecast.beamWidth = beam.at(at.along) / (1 - beam.cutShare(at.along, fromEnd));
-        forecast.middle = cyst.radius - kCystMiddleInWidths * forecast.beamWidth;
-        forecast.ringFrom = cyst.radius + forecast.beamWidth;
-        forecast.ringTo = forecast.ringFrom + std::max(kCystRingLeast, cyst.radius);
-        forecast.drawnWidth = std::hypot(forecast.beamWidth, field.probe.lineSpacing(at.along));
+        CystForecast forecast = placed(cyst, field, beam);
         if (forecast.middle >= kCystMiddleLeast && phantom.speckleDensity() > 0 && forecast.beamWidth > 0)
             forecast.forecastDarker = forecastDarkness(phantom, scatterers, forecast);
         if (phantom.speckleDensity() <= 0)

@@ -13,8 +13,10 @@
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/ScattererForecast.h"
 #include "simulators/PciSimulatedPhantom.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ constexpr double kPointArcHalf = 400;
 // by 2 mm.
 constexpr double kCystRingLeast = 2000;
 constexpr double kCystClearOfTargets = 2000;
+
+// Whether a quarter of a cyst's middle holding `held` of its `whole`
+// pixels or samples tells its side, `least` the fewest that tell one: a
+// quarter that a point's arc or another target cuts to its corners (under
+// an eighth of the middle) holds only the middle's edge, where the speckle
+// past the wall reaches in across the beam.
+constexpr bool tellsASide(std::size_t held, std::size_t whole, std::size_t least)
+{
+    return held >= least && held * 8 >= whole;
+}
 
 struct CystForecast {
     simulators::PciSimulatedPhantom::Cyst cyst;
@@ -86,6 +98,20 @@ bool cystsInPicture(const simulators::PciSimulatedPhantom& phantom, const Imaged
 // Each of the board's cysts whose centre the picture holds.
 std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field,
                                         const BeamWidth& beam);
+
+// How much darker than the speckle about it the board's scatterers, seen
+// through the beam the picture draws, leave `forecast`'s middle (dB): its
+// brightest quarter's upper quartile against the ring's median, as its
+// picture is read.
+double forecastDarkness(const simulators::PciSimulatedPhantom& phantom, const ScattererForecast& scatterers,
+                        const CystForecast& forecast);
+
+// A cyst the board lacks, as if it lay at (x, z) µm, its middle half a
+// beam's width across its radius (the smallest read) and its ring as a
+// cyst's: a spot read there as a cyst is. The board's own scatterers fill
+// it, and forecastDarkness tells how dark they leave it (an empty stretch
+// of them, or a vessel's blood, leaves it dark).
+CystForecast spotAt(const ImagedField& field, const BeamWidth& beam, double x, double z);
 
 // Whether (x, z) µm lies at least `margin` µm clear of every target of the
 // board but speckle: points, cysts (but `skip`), vessels, walls and
