@@ -36,7 +36,7 @@ struct HeldOff {
 // (or black) to be placed.
 bool placeable(const DrawnPoint& drawn)
 {
-    return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+    return (drawn.peak - std::max(drawn.speckle, 0)) * drawn.dbPerGrey >= kPlaceShowsDb;
 }
 
 // The points whose tops may be a far brighter neighbour's skirt, said
@@ -49,7 +49,7 @@ std::string onBrighterText(int count)
 
 // One point's reading, a line of the check's workings.
 std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& spot, const PointAllowance& allowance,
-                          double crowding, double pixels)
+                          double crowding, double pixels, double dbPerGrey)
 {
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
@@ -68,12 +68,12 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
     if (spot.onBrighter)
         line += spot.skirt >= 0 ? format(", on a brighter neighbour's skirt (%.1f dB over its brightest beside it, "
                                          "%d grey; a top of its own stands %.0f dB clear)",
-                                         (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt, kStandsClearDb)
+                                         (spot.peak - spot.skirt) * dbPerGrey, spot.skirt, kStandsClearDb)
                                 : std::string(", on a brighter neighbour's skirt (none beside it clear of the spots "
                                               "to tell its top from)");
     else if (spot.skirt >= 0)
         line += format(", %.1f dB over a brighter neighbour's skirt beside it (%d grey)",
-                       (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt);
+                       (spot.peak - spot.skirt) * dbPerGrey, spot.skirt);
     return line + "\n";
 }
 
@@ -175,11 +175,11 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
     return nearest;
 }
 
-double specklePull(double width, int top, int speckle)
+double specklePull(double width, int top, int speckle, double dbPerGrey)
 {
     if (!(width > 0) || top <= 0)
         return 0;
-    const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
+    const double below = (top - std::max(speckle, 0)) * dbPerGrey;
     return width * 3 / 4 * std::pow(10.0, -below / 20);
 }
 
@@ -267,9 +267,9 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                             : -1;
     const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.skirts);
     spot.skirt = skirt;
-    spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt));
-    spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
-    spot.clear = (found.grey - std::max({speckle, skirt, 0})) * kDbPerGrey;
+    spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt), image.dbPerGrey);
+    spot.below = (found.grey - std::max(speckle, 0)) * image.dbPerGrey;
+    spot.clear = (found.grey - std::max({speckle, skirt, 0})) * image.dbPerGrey;
     if (spot.clear < kWidthShowsDb)
         spot.width = -1;
     return spot;
@@ -282,7 +282,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (points.empty())
         return notChecked("points", format("none of the board's %zu point targets lies in the %.0f mm picture",
                                            phantom.points().size(), field.depth / 1000));
-    const GreyImage image = grabGrey(display);
+    const GreyImage image = onScale(grabGrey(display), L"B");
     int mx = 0, my = 0;
     lumboGetMicronsPerPixel(display, &mx, &my);
     const BeamWidth beam = BeamWidth::current();
@@ -353,7 +353,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
-        workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
+        workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx, image.dbPerGrey);
         const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
         workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
@@ -486,7 +486,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     if (points.empty())
         points = inPicture;
     const BeamWidth beam = BeamWidth::current();
-    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points,
+    const std::vector<DrawnPoint> drawn = drawnPoints(display, onScale(greyOf(grabRgb(display)), L"Compound"), phantom, points,
                                                       [&](double along) { return beam.at(along); });
     const PointAgreement agreement = comparePoints(drawn, reference);
     if (!agreement.whole) {
@@ -603,7 +603,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     // To the board, as far as B may draw it there and 0.3 mm: compound's
     // own pull is spent on the way to B's spot, not again beyond it, or
     // points moved a millimetre would pass under a deep beam.
-    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, std::max(b.speckle, b.skirt));
+    const double bOwn =
+        (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, std::max(b.speckle, b.skirt), b.dbPerGrey);
     held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
     held.allowedBoard = allowance.offset + bOwn + kAgainstB;
     // The speckle in either picture against B's top, in amplitude: against
@@ -627,8 +628,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
 {
     const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
-    return crowding + specklePull(width, drawn.peak, std::max(drawn.speckle, drawn.skirt)) +
-           specklePull(width, b.peak, std::max(b.speckle, b.skirt));
+    return crowding + specklePull(width, drawn.peak, std::max(drawn.speckle, drawn.skirt), drawn.dbPerGrey) +
+           specklePull(width, b.peak, std::max(b.speckle, b.skirt), b.dbPerGrey);
 }
 
 } // namespace lumbo_image

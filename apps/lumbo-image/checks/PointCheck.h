@@ -67,11 +67,11 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 // brightest hundredth of the speckle around it at `speckle` (black where
 // the picture shows none: what lies below black pulls too, up to that):
 // the speckle's echo against the point's, in amplitude, times three
-// quarters of the beam's width. The top is fitted to the spot's flanks,
-// 15 dB down, where the speckle's share is larger than at the top, and the
-// point moves towards a bright grain beside it by up to a share of the
-// width.
-double specklePull(double width, int top, int speckle);
+// quarters of the beam's width (greys of `dbPerGrey` dB). The top is
+// fitted to the spot's flanks, 15 dB down, where the speckle's share is
+// larger than at the top, and the point moves towards a bright grain
+// beside it by up to a share of the width.
+double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPerGrey);
 
 // How far above the speckle about it (or black) a point's top must stand
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge

@@ -23,6 +23,11 @@ constexpr double kDbPerGrey = GreyScale{}.dbPerGrey;
 // The grey levels of a picture (a compound display gives its XRGB image only).
 GreyImage greyOf(const RgbImage& picture);
 
+// The same greys read on the grey scale of the first display of `type`
+// (displayGreyScale): a point's 6 dB width, and its top's height over the
+// speckle, span as many greys as the display's dynamic range gives them.
+GreyImage onScale(GreyImage image, const wchar_t* type);
+
 struct Spot {
     double x = 0, y = 0; // pixel, the spot's centre
     int peak = -1;       // its brightest grey
@@ -204,6 +209,8 @@ struct DrawnPoint {
     // The skirt of a far brighter neighbour beside it (brighterSkirt),
     // pulling it as speckle of that level.
     int skirt = -1;
+    // The dB a grey stands for in the picture it was read from.
+    double dbPerGrey = kDbPerGrey;
 };
 
 // How far from where a point is drawn its spot is searched for in
