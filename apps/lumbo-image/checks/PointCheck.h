@@ -6,6 +6,7 @@
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/PointSpots.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/PointForecast.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <functional>
@@ -178,10 +179,15 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // brightest hundredth of the speckle about the spot in that picture
 // against B's top, in amplitude (at most half).
 // A point whose top may be a far brighter neighbour's skirt in either
-// picture is not held either (`onBrighter`).
+// picture is not held either (`onBrighter`). Whether B's top stands clear
+// of the speckle is the forecast's to say (`foreseen`, TopForecast): one it
+// holds is held however faint either picture draws it, one it calls too
+// faint is not (`foreseenFaint`), and only where it is unsure does B's own
+// top decide.
 struct PointHeld {
     bool placed = false;
     bool onBrighter = false;
+    bool foreseenFaint = false;
     double offB = 0, allowedB = 0;
     double offBoard = 0, allowedBoard = 0;
     double fainter = 0, allowedFainter = 0;
@@ -190,7 +196,8 @@ struct PointHeld {
 // Each picture's greys are read as echo level on its own display's grey
 // scale, so that displays of other dynamic ranges compare in dB.
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
-                       double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {});
+                       double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {},
+                       TopForecast foreseen = TopForecast::unsure);
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within
