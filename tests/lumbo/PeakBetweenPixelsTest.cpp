@@ -33,10 +33,11 @@ struct TiltedSpot {
 };
 
 // The spot of a point at (x, y) pixels, its beam along (dirX, √(1 − dirX²)),
-// its top at grey `top`.
-GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
+// its top at grey `top`, on a display of `dbPerGrey` dB a grey.
+GreyImage drawnSpot(const TiltedSpot& spot, double top = 128, double dbPerGrey = lumbo_image::kDbPerGrey)
 {
     GreyImage image;
+    image.dbPerGrey = dbPerGrey;
     image.width = 64;
     image.height = 48;
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
@@ -48,7 +49,7 @@ GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
             const double db = -20 / std::log(10.0) *
                               (along * along / (2 * kEchoSigma * kEchoSigma) +
                                across * across / (2 * kBeamSigma * kBeamSigma));
-            const double grey = top + db / lumbo_image::kDbPerGrey;
+            const double grey = top + db / dbPerGrey;
             image.pixels[static_cast<std::size_t>(v * image.width + u)] =
                 static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
         }
@@ -181,6 +182,22 @@ TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
               -1);
     // Followed less far than it spreads.
     EXPECT_EQ(lumbo_image::widthAt6Db(drawnSpot(straight), 30.4, 22.3, 1, 0, kPitch, kPitch, 500), -1);
+}
+
+// A display of a wider or narrower dynamic range draws 6 dB on fewer or
+// more greys: the width is read 6 dB down on the picture's own scale, the
+// same beam as wide on each.
+TEST(SpotWidthTest, ReadsSixDbOnThePicturesOwnGreyScale)
+{
+    const TiltedSpot straight{"", 0.0, 30.4, 22.3};
+    for (double range : {50.0, 70.0, 90.0}) {
+        const GreyImage image = drawnSpot(straight, 200, range / 255);
+        // Read on the shipped 70 dB scale, 50 dB would read 18 % wide and
+        // 90 dB 12 % narrow; a grey's rounding moves the edge a little.
+        EXPECT_NEAR(lumbo_image::widthAt6Db(image, 30.4, 22.3, 1, 0, kPitch, kPitch, 8000), 2.3548 * kBeamSigma,
+                    0.05 * kBeamSigma)
+            << range << " dB";
+    }
 }
 
 // A spot whose crest leans off the line across its beam (an aperture the
