@@ -526,8 +526,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     if (points.empty())
         points = inPicture;
     const BeamWidth beam = BeamWidth::current();
-    const std::vector<DrawnPoint> drawn = drawnPoints(display, onScale(greyOf(grabRgb(display)), L"Compound"), phantom, points,
-                                                      [&](double along) { return beam.at(along); });
+    const std::vector<DrawnPoint> drawn =
+        drawnPoints(display, onScale(greyOf(grabRgb(display)), L"Compound"), phantom, points,
+                    [&](double along) { return beam.at(along); });
     const PointAgreement agreement = comparePoints(drawn, reference);
     if (!agreement.whole) {
         // The first point lost, in either picture, and how far its spot
@@ -607,9 +608,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const std::string line = format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
                                         edgePoints(phantom, field).c_str());
         return {true, line, true,
-                line + format(": a point is held to B where B's top stands %.0f dB over the speckle about it and "
-                              "has a top of its own beside a far brighter neighbour",
-                              kPlaceShowsDb)};
+                line + format(": a point is held to B where its forecast puts its top %.0f dB over the speckle "
+                              "about it, or %.0f and B's top stands %.0f over it, and has a top of its own beside a "
+                              "far brighter neighbour",
+                              kForecastHeldDb, kForecastFaintDb, kPlaceShowsDb)};
     }
     // Where the farthest lies, and how far it may, is said on the line
     // where it is too far; always in the workings.
@@ -620,7 +622,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     };
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu within %.2f mm of B's%s, %s, %.2f mm off the board's%s%s%s",
-                   points.size() - unplaced - onSkirt - smallCyst - foreseenFaint, fromB.off / 1000, where(worstB > 1, fromB).c_str(),
+                   points.size() - unplaced - onSkirt - smallCyst - foreseenFaint, fromB.off / 1000,
+                   where(worstB > 1, fromB).c_str(),
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
                    edgePoints(phantom, field).c_str()),
             true,
@@ -643,7 +646,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     PointHeld held;
     held.onBrighter = drawn.onBrighter || b.onBrighter;
     held.foreseenFaint = foreseen == TopForecast::faint;
-    held.placed = !held.onBrighter && (foreseen == TopForecast::held || (foreseen == TopForecast::unsure && placeable(b)));
+    held.placed =
+        !held.onBrighter && (foreseen == TopForecast::held || (foreseen == TopForecast::unsure && placeable(b)));
     if (!held.placed)
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);

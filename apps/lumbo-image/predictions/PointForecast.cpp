@@ -47,7 +47,8 @@ double pointOverSpeckleDb(const simulators::PciSimulatedPhantom& phantom, const 
         return std::hypot(x - cyst.x, z - cyst.z) + width + kCystKeepsLeast <= cyst.radius;
     });
     const auto kept = [&](double px, double pz) {
-        return holding == phantom.cysts().end() || std::hypot(px - holding->x, pz - holding->z) + width <= holding->radius;
+        return holding == phantom.cysts().end() ||
+               std::hypot(px - holding->x, pz - holding->z) + width <= holding->radius;
     };
     std::vector<double> levels;
     for (double dz = -outer; dz <= outer; dz += step)
