@@ -579,4 +579,34 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
 }
 
+// On a display whose range and reject level reach past the converter's full
+// scale, a very bright point is cut flat under white, at the grey that full
+// scale draws at: its top is placed at the middle of that flat as a white
+// one is, and gives no width; read as if white were its limit, it is an
+// unclipped spot far wider than the beam.
+TEST(FaintSpotTest, ATopCutAtTheConvertersFullScaleUnderWhiteIsClipped)
+{
+    const TiltedSpot spot{"", 0.0, 30.4, 22.3};
+    GreyImage cut = drawnSpot(spot, 259, 80.0 / 255);
+    for (auto& grey : cut.pixels)
+        grey = std::min<unsigned char>(grey, 224);
+    cut.fullScale = 224;
+    const auto [bx, by] = brightestPixel(cut);
+    const lumbo_image::PixelSpot middle = lumbo_image::clippedMiddle(cut, bx, by, 20, 20);
+    ASSERT_TRUE(middle.valid);
+    EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
+    lumbo_image::SpotSearch search;
+    search.at = {30, 22, true};
+    search.radius = 2000;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.inField = [](int, int) { return true; };
+    EXPECT_TRUE(lumbo_image::measureSpot(cut, search).clipped);
+    cut.fullScale = 255;
+    const lumbo_image::SpotMeasure asWhite = lumbo_image::measureSpot(cut, search);
+    EXPECT_FALSE(asWhite.clipped);
+    EXPECT_GT(asWhite.width, 1.5 * 2.3548 * kBeamSigma);
+}
+
 } // namespace

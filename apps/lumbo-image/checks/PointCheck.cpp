@@ -250,7 +250,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
-    spot.clipped = clipped.valid || found.grey >= 255 - kClippedGreys;
+    spot.clipped = clipped.valid || found.grey >= image.fullScale - kClippedGreys;
     spot.plateau = spot.clipped ? search.lineSpacing / 2 : 0;
     const PixelSpot white = spot.clipped && !clipped.valid ? whiteMiddle(image, found.x, found.y, box, box) : PixelSpot{};
     const PixelSpot peak = clipped.valid ? clipped

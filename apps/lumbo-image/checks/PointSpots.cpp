@@ -23,7 +23,10 @@ GreyImage greyOf(const RgbImage& picture)
 
 GreyImage onScale(GreyImage image, const wchar_t* type)
 {
-    image.dbPerGrey = displayGreyScale(type).dbPerGrey;
+    const GreyScale scale = displayGreyScale(type);
+    image.dbPerGrey = scale.dbPerGrey;
+    image.fullScale = static_cast<int>(
+        std::min<long>(kWhiteGrey, std::lround((kConverterFullScaleDb - scale.rejectDb) / scale.dbPerGrey)));
     return image;
 }
 
@@ -176,7 +179,7 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
     std::map<int, int> perRow;
     for (const auto& [x, y] : spotPixels(image, px, py, floor, boxX, boxY)) {
         const int grey = image.at(x, y);
-        if (grey <= 0 || grey >= 255)
+        if (grey <= 0 || grey >= image.fullScale)
             continue;
         const double X = (x - px) * micronsX / 1000.0, Y = (y - py) * micronsY / 1000.0;
         const double a = X * ax + Y * ay, b = X * ay - Y * ax; // mm along and across the beam
@@ -239,7 +242,7 @@ PixelSpot middleOf(const std::vector<std::pair<int, int>>& white)
 
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
 {
-    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+    if (!image.contains(px, py) || image.at(px, py) < image.fullScale - kClippedGreys)
         return {};
     const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
     if (static_cast<int>(white.size()) <= kClippedPixels)
@@ -249,9 +252,9 @@ PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int bo
 
 PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
 {
-    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+    if (!image.contains(px, py) || image.at(px, py) < image.fullScale - kClippedGreys)
         return {};
-    return middleOf(spotPixels(image, px, py, 255 - kClippedGreys, boxX, boxY));
+    return middleOf(spotPixels(image, px, py, image.fullScale - kClippedGreys, boxX, boxY));
 }
 
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,

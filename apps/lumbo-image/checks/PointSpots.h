@@ -23,9 +23,16 @@ constexpr double kDbPerGrey = GreyScale{}.dbPerGrey;
 // The grey levels of a picture (a compound display gives its XRGB image only).
 GreyImage greyOf(const RgbImage& picture);
 
+// The echo level (dB) of the board's converter's full scale, its 16-bit
+// word's largest: an echo past it is cut there, on every line it passes it,
+// and a very bright point's top spreads flat across the lines.
+constexpr double kConverterFullScaleDb = 90.3;
+
 // The same greys read on the grey scale of the first display of `type`
 // (displayGreyScale): a point's 6 dB width, and its top's height over the
-// speckle, span as many greys as the display's dynamic range gives them.
+// speckle, span as many greys as the display's dynamic range gives them;
+// the converter's full scale draws at white, or under it where the range
+// and reject level reach past it.
 GreyImage onScale(GreyImage image, const wchar_t* type);
 
 struct Spot {
