@@ -37,8 +37,11 @@ double pointOverSpeckleDb(const simulators::PciSimulatedPhantom& phantom, const 
 // speckle's grain may raise over the placing line or sink under it, placed
 // where the picture shows it over that line.
 // The speckle's grain spreads each of a ring's places some 3 dB about its
-// forecast, and a point's top as much by the scatterers under its spot.
-constexpr double kForecastHeldDb = 15.0;
+// forecast, and a point's top as much by the scatterers under its spot;
+// over the sweep's boards a right picture's top stands some 2 dB higher
+// over the speckle than forecast, and every one forecast 12 dB or more
+// stood over 15.
+constexpr double kForecastHeldDb = 12.0;
 constexpr double kForecastFaintDb = 7.0;
 enum class TopForecast { held, unsure, faint };
 TopForecast topForecast(double overSpeckleDb);
