@@ -538,6 +538,19 @@ TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
                                              {{{24, 8.6, true}}, {}, 300, 100, 100}));
 }
 
+// A point's search about pixel (30, 22), within 2 mm, in the spots' beam.
+lumbo_image::SpotSearch searchNearTheSpot()
+{
+    lumbo_image::SpotSearch search;
+    search.at = {30, 22, true};
+    search.radius = 2000;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.inField = [](int, int) { return true; };
+    return search;
+}
+
 // A point so bright that the display clips its top white over a millimetre
 // across its beam is placed at the middle of its white: its brightest pixel
 // is any of them.
@@ -554,13 +567,7 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
     // Measured as a point's spot, the clipped one is named so: 6 dB under
     // white is further under its true top, and wider than the beam.
-    lumbo_image::SpotSearch search;
-    search.at = {30, 22, true};
-    search.radius = 2000;
-    search.micronsX = search.micronsY = kPitch;
-    search.echoSigma = kEchoSigma;
-    search.beamWidth = 2.3548 * kBeamSigma;
-    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotSearch search = searchNearTheSpot();
     const lumbo_image::SpotMeasure white = lumbo_image::measureSpot(image, search);
     ASSERT_TRUE(white.top);
     EXPECT_TRUE(white.clipped);
@@ -595,13 +602,7 @@ TEST(FaintSpotTest, ATopCutAtTheConvertersFullScaleUnderWhiteIsClipped)
     const lumbo_image::PixelSpot middle = lumbo_image::clippedMiddle(cut, bx, by, 20, 20);
     ASSERT_TRUE(middle.valid);
     EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
-    lumbo_image::SpotSearch search;
-    search.at = {30, 22, true};
-    search.radius = 2000;
-    search.micronsX = search.micronsY = kPitch;
-    search.echoSigma = kEchoSigma;
-    search.beamWidth = 2.3548 * kBeamSigma;
-    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotSearch search = searchNearTheSpot();
     EXPECT_TRUE(lumbo_image::measureSpot(cut, search).clipped);
     cut.fullScale = 255;
     const lumbo_image::SpotMeasure asWhite = lumbo_image::measureSpot(cut, search);
