@@ -107,6 +107,10 @@ def point_read(shown):
     """Whether B's line of workings for a point gives a verdict on it."""
     if " mm off" not in shown or any(words in shown for words in UNPLACED):
         return False
+    # A point its forecast holds is held however the picture's speckle
+    # about it reads.
+    if "held by its forecast" in shown:
+        return True
     over = re.search(r"(-?\d+\.\d) dB over the speckle", shown)
     return not over or float(over.group(1)) >= PLACE_SHOWS_DB
 

@@ -24,6 +24,7 @@
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/predictions/ColourFiring.h"
 #include "lumbo-image/predictions/ColourPrediction.h"
+#include "lumbo-image/predictions/PointForecast.h"
 #include "lumbo/lumbo.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -868,6 +869,31 @@ TEST_F(SpeckleAboutPointsTest, HoldsEachPointToThePullOfItsSpeckle)
     EXPECT_NE(checks[0].text.find("of 9 in place"), std::string::npos) << checks[0].text;
     // No width but one measured in the picture.
     EXPECT_FALSE(std::regex_search(checks[0].text, std::regex(R"([1-9]\d\.\d\d mm wide)"))) << checks[0].text;
+}
+
+// A point's top over the speckle is forecast from the board's scatterers
+// about it, through the beam: ten times the echo stands 20 dB higher; a
+// faint one is too faint to place, a bright one held; in a cyst that holds
+// its spot the ring about it lies in the cyst, far darker.
+TEST_F(SpeckleAboutPointsTest, ForecastsAPointsTopOverTheSpeckleFromTheBoard)
+{
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const ProbeGeometry probe = ProbeGeometry::current();
+    ASSERT_TRUE(beam.valid());
+    const simulators::PciSimulatedPhantom board =
+        phantomOf("sound 1540\nspeckle 1 2 300\npoint 0 40000 600\npoint 0 40000 6000\ncyst 0 70000 5000\n");
+    const lumbo_image::ScattererForecast speckle(board, beam, probe);
+    const double width = beam.at(probe.place(0, 40000).along);
+    const auto over = [&](double z, double amplitude) {
+        return lumbo_image::pointOverSpeckleDb(board, speckle, 0, z, amplitude, width);
+    };
+    EXPECT_NEAR(over(40000, 6000) - over(40000, 600), 20.0, 0.01);
+    EXPECT_EQ(lumbo_image::topForecast(over(40000, 600)), lumbo_image::TopForecast::faint) << over(40000, 600);
+    EXPECT_EQ(lumbo_image::topForecast(over(40000, 60000)), lumbo_image::TopForecast::held) << over(40000, 60000);
+    EXPECT_GT(over(70000, 600), over(40000, 600) + 20);
 }
 
 // Points either side of a bright one are held where they stand clear of

@@ -33,10 +33,11 @@ struct TiltedSpot {
 };
 
 // The spot of a point at (x, y) pixels, its beam along (dirX, √(1 − dirX²)),
-// its top at grey `top`.
-GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
+// its top at grey `top`, on a display of `dbPerGrey` dB a grey.
+GreyImage drawnSpot(const TiltedSpot& spot, double top = 128, double dbPerGrey = lumbo_image::kDbPerGrey)
 {
     GreyImage image;
+    image.dbPerGrey = dbPerGrey;
     image.width = 64;
     image.height = 48;
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
@@ -48,7 +49,7 @@ GreyImage drawnSpot(const TiltedSpot& spot, double top = 128)
             const double db = -20 / std::log(10.0) *
                               (along * along / (2 * kEchoSigma * kEchoSigma) +
                                across * across / (2 * kBeamSigma * kBeamSigma));
-            const double grey = top + db / lumbo_image::kDbPerGrey;
+            const double grey = top + db / dbPerGrey;
             image.pixels[static_cast<std::size_t>(v * image.width + u)] =
                 static_cast<unsigned char>(std::clamp(std::lround(grey), 0L, 255L));
         }
@@ -181,6 +182,22 @@ TEST(SpotWidthTest, AFaintSpotShowsNoWidth)
               -1);
     // Followed less far than it spreads.
     EXPECT_EQ(lumbo_image::widthAt6Db(drawnSpot(straight), 30.4, 22.3, 1, 0, kPitch, kPitch, 500), -1);
+}
+
+// A display of a wider or narrower dynamic range draws 6 dB on fewer or
+// more greys: the width is read 6 dB down on the picture's own scale, the
+// same beam as wide on each.
+TEST(SpotWidthTest, ReadsSixDbOnThePicturesOwnGreyScale)
+{
+    const TiltedSpot straight{"", 0.0, 30.4, 22.3};
+    for (double range : {50.0, 70.0, 90.0}) {
+        const GreyImage image = drawnSpot(straight, 200, range / 255);
+        // Read on the shipped 70 dB scale, 50 dB would read 18 % wide and
+        // 90 dB 12 % narrow; a grey's rounding moves the edge a little.
+        EXPECT_NEAR(lumbo_image::widthAt6Db(image, 30.4, 22.3, 1, 0, kPitch, kPitch, 8000), 2.3548 * kBeamSigma,
+                    0.05 * kBeamSigma)
+            << range << " dB";
+    }
 }
 
 // A spot whose crest leans off the line across its beam (an aperture the
@@ -521,6 +538,19 @@ TEST(FaintSpotTest, ATopOfItsOwnStandsClearOfABrighterNeighboursSkirt)
                                              {{{24, 8.6, true}}, {}, 300, 100, 100}));
 }
 
+// A point's search about pixel (30, 22), within 2 mm, in the spots' beam.
+lumbo_image::SpotSearch searchNearTheSpot()
+{
+    lumbo_image::SpotSearch search;
+    search.at = {30, 22, true};
+    search.radius = 2000;
+    search.micronsX = search.micronsY = kPitch;
+    search.echoSigma = kEchoSigma;
+    search.beamWidth = 2.3548 * kBeamSigma;
+    search.inField = [](int, int) { return true; };
+    return search;
+}
+
 // A point so bright that the display clips its top white over a millimetre
 // across its beam is placed at the middle of its white: its brightest pixel
 // is any of them.
@@ -537,13 +567,7 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_FALSE(lumbo_image::clippedMiddle(drawnSpot(spot), 30, 22, 20, 20).valid);
     // Measured as a point's spot, the clipped one is named so: 6 dB under
     // white is further under its true top, and wider than the beam.
-    lumbo_image::SpotSearch search;
-    search.at = {30, 22, true};
-    search.radius = 2000;
-    search.micronsX = search.micronsY = kPitch;
-    search.echoSigma = kEchoSigma;
-    search.beamWidth = 2.3548 * kBeamSigma;
-    search.inField = [](int, int) { return true; };
+    const lumbo_image::SpotSearch search = searchNearTheSpot();
     const lumbo_image::SpotMeasure white = lumbo_image::measureSpot(image, search);
     ASSERT_TRUE(white.top);
     EXPECT_TRUE(white.clipped);
@@ -560,6 +584,30 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_TRUE(lumbo_image::measureSpot(nearWhite, search).clipped);
     EXPECT_FALSE(lumbo_image::measureSpot(drawnSpot(spot, 241), search).clipped);
     EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
+}
+
+// On a display whose range and reject level reach past the converter's full
+// scale, a very bright point is cut flat under white, at the grey that full
+// scale draws at: its top is placed at the middle of that flat as a white
+// one is, and gives no width; read as if white were its limit, it is an
+// unclipped spot far wider than the beam.
+TEST(FaintSpotTest, ATopCutAtTheConvertersFullScaleUnderWhiteIsClipped)
+{
+    const TiltedSpot spot{"", 0.0, 30.4, 22.3};
+    GreyImage cut = drawnSpot(spot, 259, 80.0 / 255);
+    for (auto& grey : cut.pixels)
+        grey = std::min<unsigned char>(grey, 224);
+    cut.fullScale = 224;
+    const auto [bx, by] = brightestPixel(cut);
+    const lumbo_image::PixelSpot middle = lumbo_image::clippedMiddle(cut, bx, by, 20, 20);
+    ASSERT_TRUE(middle.valid);
+    EXPECT_LT(std::hypot(middle.x - spot.x, middle.y - spot.y) * kPitch, 100.0) << middle.x << ", " << middle.y;
+    const lumbo_image::SpotSearch search = searchNearTheSpot();
+    EXPECT_TRUE(lumbo_image::measureSpot(cut, search).clipped);
+    cut.fullScale = 255;
+    const lumbo_image::SpotMeasure asWhite = lumbo_image::measureSpot(cut, search);
+    EXPECT_FALSE(asWhite.clipped);
+    EXPECT_GT(asWhite.width, 1.5 * 2.3548 * kBeamSigma);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/PointForecast.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ struct HeldOff {
 // (or black) to be placed.
 bool placeable(const DrawnPoint& drawn)
 {
-    return (drawn.peak - std::max(drawn.speckle, 0)) * kDbPerGrey >= kPlaceShowsDb;
+    return (drawn.peak - std::max(drawn.speckle, 0)) * drawn.dbPerGrey >= kPlaceShowsDb;
 }
 
 // The points whose tops may be a far brighter neighbour's skirt, said
@@ -49,7 +50,7 @@ std::string onBrighterText(int count)
 
 // One point's reading, a line of the check's workings.
 std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& spot, const PointAllowance& allowance,
-                          double crowding, double pixels)
+                          double crowding, double pixels, double dbPerGrey)
 {
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
@@ -68,12 +69,12 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
     if (spot.onBrighter)
         line += spot.skirt >= 0 ? format(", on a brighter neighbour's skirt (%.1f dB over its brightest beside it, "
                                          "%d grey; a top of its own stands %.0f dB clear)",
-                                         (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt, kStandsClearDb)
+                                         (spot.peak - spot.skirt) * dbPerGrey, spot.skirt, kStandsClearDb)
                                 : std::string(", on a brighter neighbour's skirt (none beside it clear of the spots "
                                               "to tell its top from)");
     else if (spot.skirt >= 0)
         line += format(", %.1f dB over a brighter neighbour's skirt beside it (%d grey)",
-                       (spot.peak - spot.skirt) * kDbPerGrey, spot.skirt);
+                       (spot.peak - spot.skirt) * dbPerGrey, spot.skirt);
     return line + "\n";
 }
 
@@ -130,6 +131,32 @@ std::string tooFaintText(int count)
                  : std::string();
 }
 
+// The points whose forecast puts a right picture's top too little over the
+// speckle about them to be placed, said alike in B and compound.
+std::string foreseenFaintText(int count)
+{
+    return count ? format("; %d forecast too faint to place (under %.0f dB over the speckle)", count,
+                          kForecastFaintDb)
+                 : std::string();
+}
+
+// What the forecast says of a point's top, a line of the check's workings.
+std::string forecastWorkings(double forecast, TopForecast foreseen)
+{
+    const std::string over = forecast >= 1e9 ? std::string("no speckle about it to be told from")
+                                             : format("%.1f dB over the speckle", forecast);
+    switch (foreseen) {
+    case TopForecast::held:
+        return format("forecast %s: held by its forecast, at least %.0f", over.c_str(), kForecastHeldDb);
+    case TopForecast::faint:
+        return format("forecast %s: too faint to place, under %.0f", over.c_str(), kForecastFaintDb);
+    case TopForecast::unsure:
+        break;
+    }
+    return format("forecast %s: placed where the picture's top stands %.0f over the speckle about it", over.c_str(),
+                  kPlaceShowsDb);
+}
+
 // The points in such a cyst whose top does not stand clear of the speckle
 // past its wall, said alike in B and compound.
 std::string smallCystText(int count)
@@ -175,11 +202,11 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
     return nearest;
 }
 
-double specklePull(double width, int top, int speckle)
+double specklePull(double width, int top, int speckle, double dbPerGrey)
 {
     if (!(width > 0) || top <= 0)
         return 0;
-    const double below = (top - std::max(speckle, 0)) * kDbPerGrey;
+    const double below = (top - std::max(speckle, 0)) * dbPerGrey;
     return width * 3 / 4 * std::pow(10.0, -below / 20);
 }
 
@@ -223,7 +250,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     // A top clipped white spreads as wide as the beam there, and further.
     const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
-    spot.clipped = clipped.valid || found.grey >= 255 - kClippedGreys;
+    spot.clipped = clipped.valid || found.grey >= image.fullScale - kClippedGreys;
     spot.plateau = spot.clipped ? search.lineSpacing / 2 : 0;
     const PixelSpot white = spot.clipped && !clipped.valid ? whiteMiddle(image, found.x, found.y, box, box) : PixelSpot{};
     const PixelSpot peak = clipped.valid ? clipped
@@ -267,9 +294,9 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                             : -1;
     const int skirt = brighterSkirt(image, found.x, found.y, found.grey, search.skirts);
     spot.skirt = skirt;
-    spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt));
-    spot.below = (found.grey - std::max(speckle, 0)) * kDbPerGrey;
-    spot.clear = (found.grey - std::max({speckle, skirt, 0})) * kDbPerGrey;
+    spot.pull = specklePull(search.beamWidth, found.grey, std::max(speckle, skirt), image.dbPerGrey);
+    spot.below = (found.grey - std::max(speckle, 0)) * image.dbPerGrey;
+    spot.clear = (found.grey - std::max({speckle, skirt, 0})) * image.dbPerGrey;
     if (spot.clear < kWidthShowsDb)
         spot.width = -1;
     return spot;
@@ -282,11 +309,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     if (points.empty())
         return notChecked("points", format("none of the board's %zu point targets lies in the %.0f mm picture",
                                            phantom.points().size(), field.depth / 1000));
-    const GreyImage image = grabGrey(display);
+    const GreyImage image = onScale(grabGrey(display), L"B");
     int mx = 0, my = 0;
     lumboGetMicronsPerPixel(display, &mx, &my);
     const BeamWidth beam = BeamWidth::current();
     const PixelMap map = pixelMap(display);
+    const ScattererForecast speckle(phantom, beam, field.probe);
     // The board lays speckle over the whole field: a right picture draws
     // it grey somewhere, however faint its points. One black all over
     // draws none of them, and says nothing of where they lie.
@@ -302,7 +330,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : phantom.points())
         places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
-    int smallCyst = 0;
+    int smallCyst = 0, foreseenFaint = 0;
     std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
                                   "(mm) against what it may be, its width (mm) against what it may be, and how "
                                   "far its top stands over the speckle about it (dB):\n");
@@ -350,10 +378,15 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         search.within = cystInterior(display, phantom, point, search.beamWidth);
         const SpotMeasure spot = measureSpot(image, search);
+        const double forecast =
+            pointOverSpeckleDb(phantom, speckle, point.x, point.z, point.amplitude, search.beamWidth);
+        const TopForecast foreseen = topForecast(forecast);
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
-        workings += pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx);
+        std::string said = pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx,
+                                         image.dbPerGrey);
+        workings += said.insert(said.size() - 1, "; " + forecastWorkings(forecast, foreseen));
         const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
         workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
@@ -370,7 +403,13 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             ++smallCyst;
             continue;
         }
-        if (top && below < kPlaceShowsDb) {
+        // The forecast, not the picture, says whether a right picture's top
+        // stands clear of the speckle there.
+        if (foreseen == TopForecast::faint) {
+            ++foreseenFaint;
+            continue;
+        }
+        if (top && below < kPlaceShowsDb && foreseen == TopForecast::unsure) {
             ++unplaced;
             continue;
         }
@@ -410,8 +449,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced + onSkirt + smallCyst == total;
-    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt + smallCyst == total;
+    const bool placed = within + unplaced + onSkirt + smallCyst + foreseenFaint == total;
+    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt + smallCyst + foreseenFaint == total;
     // The line says where the farthest and the widest lie when they fail;
     // the workings always.
     std::string text = format("points: %d of %zu in place", within, points.size());
@@ -435,6 +474,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     }
     text += edgePoints(phantom, field);
     text += tooFaintText(unplaced);
+    text += foreseenFaintText(foreseenFaint);
     text += smallCystText(smallCyst);
     text += onBrighterText(onSkirt);
     if (crowded)
@@ -486,8 +526,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     if (points.empty())
         points = inPicture;
     const BeamWidth beam = BeamWidth::current();
-    const std::vector<DrawnPoint> drawn = drawnPoints(display, greyOf(grabRgb(display)), phantom, points,
-                                                      [&](double along) { return beam.at(along); });
+    const std::vector<DrawnPoint> drawn =
+        drawnPoints(display, onScale(greyOf(grabRgb(display)), L"Compound"), phantom, points,
+                    [&](double along) { return beam.at(along); });
     const PointAgreement agreement = comparePoints(drawn, reference);
     if (!agreement.whole) {
         // The first point lost, in either picture, and how far its spot
@@ -515,7 +556,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
-    int unplaced = 0, onSkirt = 0, smallCyst = 0;
+    int unplaced = 0, onSkirt = 0, smallCyst = 0, foreseenFaint = 0;
+    const ScattererForecast speckle(phantom, beam, field.probe);
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
     const GreyScale compoundScale = displayGreyScale(L"Compound"), bScale = displayGreyScale(L"B");
@@ -525,10 +567,16 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z, nearest.distance, nearest.brighter);
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
+        const TopForecast foreseen =
+            topForecast(pointOverSpeckleDb(phantom, speckle, point.x, point.z, point.amplitude, width));
         const PointHeld held =
-            holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale, bScale);
+            holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale, bScale, foreseen);
         if (held.onBrighter) {
             ++onSkirt;
+            continue;
+        }
+        if (held.foreseenFaint) {
+            ++foreseenFaint;
             continue;
         }
         if (!held.placed) {
@@ -549,8 +597,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
             fromBoard = {&point, held.offBoard, held.allowedBoard};
         }
     }
-    const std::string faint =
-        tooFaintText(unplaced) + smallCystText(smallCyst) + onBrighterText(onSkirt);
+    const std::string faint = tooFaintText(unplaced) + foreseenFaintText(foreseenFaint) + smallCystText(smallCyst) +
+                              onBrighterText(onSkirt);
     // The dimmest against what it may be, where one is too faint.
     const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
@@ -560,9 +608,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const std::string line = format("points against B: none of the %zu placed%s%s", points.size(), faint.c_str(),
                                         edgePoints(phantom, field).c_str());
         return {true, line, true,
-                line + format(": a point is held to B where B's top stands %.0f dB over the speckle about it and "
-                              "has a top of its own beside a far brighter neighbour",
-                              kPlaceShowsDb)};
+                line + format(": a point is held to B where its forecast puts its top %.0f dB over the speckle "
+                              "about it, or %.0f and B's top stands %.0f over it, and has a top of its own beside a "
+                              "far brighter neighbour",
+                              kForecastHeldDb, kForecastFaintDb, kPlaceShowsDb)};
     }
     // Where the farthest lies, and how far it may, is said on the line
     // where it is too far; always in the workings.
@@ -573,7 +622,8 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     };
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu within %.2f mm of B's%s, %s, %.2f mm off the board's%s%s%s",
-                   points.size() - unplaced - onSkirt - smallCyst, fromB.off / 1000, where(worstB > 1, fromB).c_str(),
+                   points.size() - unplaced - onSkirt - smallCyst - foreseenFaint, fromB.off / 1000,
+                   where(worstB > 1, fromB).c_str(),
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
                    edgePoints(phantom, field).c_str()),
             true,
@@ -590,11 +640,14 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
 }
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
-                       double x, double z, const GreyScale& drawnScale, const GreyScale& bScale)
+                       double x, double z, const GreyScale& drawnScale, const GreyScale& bScale,
+                       TopForecast foreseen)
 {
     PointHeld held;
     held.onBrighter = drawn.onBrighter || b.onBrighter;
-    held.placed = placeable(b) && !held.onBrighter;
+    held.foreseenFaint = foreseen == TopForecast::faint;
+    held.placed =
+        !held.onBrighter && (foreseen == TopForecast::held || (foreseen == TopForecast::unsure && placeable(b)));
     if (!held.placed)
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);
@@ -603,7 +656,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     // To the board, as far as B may draw it there and 0.3 mm: compound's
     // own pull is spent on the way to B's spot, not again beyond it, or
     // points moved a millimetre would pass under a deep beam.
-    const double bOwn = (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, std::max(b.speckle, b.skirt));
+    const double bOwn =
+        (b.apart ? 0 : allowance.crowding) + specklePull(width, b.peak, std::max(b.speckle, b.skirt), b.dbPerGrey);
     held.offBoard = std::hypot(drawn.lateral - x, drawn.depth - z);
     held.allowedBoard = allowance.offset + bOwn + kAgainstB;
     // The speckle in either picture against B's top, in amplitude: against
@@ -627,8 +681,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
 double againstBLeeway(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b)
 {
     const double crowding = drawn.apart && b.apart ? 0 : allowance.crowding;
-    return crowding + specklePull(width, drawn.peak, std::max(drawn.speckle, drawn.skirt)) +
-           specklePull(width, b.peak, std::max(b.speckle, b.skirt));
+    return crowding + specklePull(width, drawn.peak, std::max(drawn.speckle, drawn.skirt), drawn.dbPerGrey) +
+           specklePull(width, b.peak, std::max(b.speckle, b.skirt), b.dbPerGrey);
 }
 
 } // namespace lumbo_image

@@ -6,6 +6,7 @@
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/PointSpots.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/PointForecast.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <functional>
@@ -67,11 +68,11 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 // brightest hundredth of the speckle around it at `speckle` (black where
 // the picture shows none: what lies below black pulls too, up to that):
 // the speckle's echo against the point's, in amplitude, times three
-// quarters of the beam's width. The top is fitted to the spot's flanks,
-// 15 dB down, where the speckle's share is larger than at the top, and the
-// point moves towards a bright grain beside it by up to a share of the
-// width.
-double specklePull(double width, int top, int speckle);
+// quarters of the beam's width (greys of `dbPerGrey` dB). The top is
+// fitted to the spot's flanks, 15 dB down, where the speckle's share is
+// larger than at the top, and the point moves towards a bright grain
+// beside it by up to a share of the width.
+double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPerGrey);
 
 // How far above the speckle about it (or black) a point's top must stand
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge
@@ -178,10 +179,15 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // brightest hundredth of the speckle about the spot in that picture
 // against B's top, in amplitude (at most half).
 // A point whose top may be a far brighter neighbour's skirt in either
-// picture is not held either (`onBrighter`).
+// picture is not held either (`onBrighter`). Whether B's top stands clear
+// of the speckle is the forecast's to say (`foreseen`, TopForecast): one it
+// holds is held however faint either picture draws it, one it calls too
+// faint is not (`foreseenFaint`), and only where it is unsure does B's own
+// top decide.
 struct PointHeld {
     bool placed = false;
     bool onBrighter = false;
+    bool foreseenFaint = false;
     double offB = 0, allowedB = 0;
     double offBoard = 0, allowedBoard = 0;
     double fainter = 0, allowedFainter = 0;
@@ -190,7 +196,8 @@ struct PointHeld {
 // Each picture's greys are read as echo level on its own display's grey
 // scale, so that displays of other dynamic ranges compare in dB.
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
-                       double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {});
+                       double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {},
+                       TopForecast foreseen = TopForecast::unsure);
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within

@@ -21,6 +21,15 @@ GreyImage greyOf(const RgbImage& picture)
     return image;
 }
 
+GreyImage onScale(GreyImage image, const wchar_t* type)
+{
+    const GreyScale scale = displayGreyScale(type);
+    image.dbPerGrey = scale.dbPerGrey;
+    image.fullScale = static_cast<int>(
+        std::min<long>(kWhiteGrey, std::lround((kConverterFullScaleDb - scale.rejectDb) / scale.dbPerGrey)));
+    return image;
+}
+
 Spot spotNear(const GreyImage& image, double x, double y, double radius, int micronsX, int micronsY,
               const std::vector<PixelSpot>& others, const PixelKeep& keep)
 {
@@ -28,7 +37,7 @@ Spot spotNear(const GreyImage& image, double x, double y, double radius, int mic
     const FoundPoint peak = brightestNear(image, {x, y, true}, radius, micronsX, micronsY, keep);
     if (!peak.found || peak.grey <= 0)
         return {};
-    const int floor = peak.grey - static_cast<int>(std::lround(6.0 / kDbPerGrey));
+    const int floor = peak.grey - static_cast<int>(std::lround(6.0 / image.dbPerGrey));
     const int rx = static_cast<int>(kAcross / micronsX);
     const int ry = static_cast<int>(kAlong / micronsY);
     const auto distance = [&](double u, double v, double px, double py) {
@@ -58,7 +67,7 @@ double peakVertex(const GreyImage& image, int px, int py, int dx, int dy)
 {
     if (!image.contains(px, py))
         return 0;
-    const int floor = image.at(px, py) - static_cast<int>(12.0 / kDbPerGrey);
+    const int floor = image.at(px, py) - static_cast<int>(12.0 / image.dbPerGrey);
     double s[5] = {}, t[3] = {};
     for (int k = -6; k <= 6; ++k) {
         const int x = px + k * dx, y = py + k * dy;
@@ -161,16 +170,16 @@ EchoTop fitEcho(const GreyImage& image, int px, int py, double ax, double ay, do
                 int micronsY, double echoSigma, double floorDb)
 {
     constexpr double kAlong = 600; // µm either side of the peak: the echo fades within a few σ
-    const int floor = image.at(px, py) - static_cast<int>(std::lround(floorDb / kDbPerGrey));
+    const int floor = image.at(px, py) - static_cast<int>(std::lround(floorDb / image.dbPerGrey));
     const int boxX = static_cast<int>(across / micronsX) + 1, boxY = static_cast<int>(across / micronsY) + 1;
     const double sigma = echoSigma / 1000;
-    const double alongCurve = 20 / std::log(10.0) / (2 * sigma * sigma) / kDbPerGrey; // greys a mm²
+    const double alongCurve = 20 / std::log(10.0) / (2 * sigma * sigma) / image.dbPerGrey; // greys a mm²
     LeastSquares<5> fit;
     LeastSquares<4> straight; // the same without the lean
     std::map<int, int> perRow;
     for (const auto& [x, y] : spotPixels(image, px, py, floor, boxX, boxY)) {
         const int grey = image.at(x, y);
-        if (grey <= 0 || grey >= 255)
+        if (grey <= 0 || grey >= image.fullScale)
             continue;
         const double X = (x - px) * micronsX / 1000.0, Y = (y - py) * micronsY / 1000.0;
         const double a = X * ax + Y * ay, b = X * ay - Y * ax; // mm along and across the beam
@@ -233,7 +242,7 @@ PixelSpot middleOf(const std::vector<std::pair<int, int>>& white)
 
 PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
 {
-    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+    if (!image.contains(px, py) || image.at(px, py) < image.fullScale - kClippedGreys)
         return {};
     const auto white = spotPixels(image, px, py, image.at(px, py) - 3, boxX, boxY);
     if (static_cast<int>(white.size()) <= kClippedPixels)
@@ -243,9 +252,9 @@ PixelSpot clippedMiddle(const GreyImage& image, int px, int py, int boxX, int bo
 
 PixelSpot whiteMiddle(const GreyImage& image, int px, int py, int boxX, int boxY)
 {
-    if (!image.contains(px, py) || image.at(px, py) < 255 - kClippedGreys)
+    if (!image.contains(px, py) || image.at(px, py) < image.fullScale - kClippedGreys)
         return {};
-    return middleOf(spotPixels(image, px, py, 255 - kClippedGreys, boxX, boxY));
+    return middleOf(spotPixels(image, px, py, image.fullScale - kClippedGreys, boxX, boxY));
 }
 
 PixelSpot peakBetweenPixels(const GreyImage& image, int px, int py, double dirX, double dirY, double radius,
@@ -292,7 +301,7 @@ double greyBetween(const GreyImage& image, double u, double v)
 bool partsFrom(const GreyImage& image, double x, double y, double toX, double toY)
 {
     const double top = greyBetween(image, x, y);
-    const double floor = top - 6.0 / kDbPerGrey;
+    const double floor = top - 6.0 / image.dbPerGrey;
     // Steps of a tenth of a pixel.
     const int steps = static_cast<int>(std::ceil(5 * std::hypot(toX - x, toY - y)));
     for (int k = 1; k <= steps; ++k) {
@@ -350,7 +359,7 @@ double widthAt6Db(const GreyImage& image, double x, double y, double dirX, doubl
     const double peak = top.level;
     if (peak <= 0)
         return 0;
-    const double floor = peak - 6.0 / kDbPerGrey;
+    const double floor = peak - 6.0 / image.dbPerGrey;
     if (floor <= 0)
         return -1;
     // µm between two pixel positions.
@@ -485,8 +494,8 @@ BesideBrighter besideBrighter(const GreyImage& image, int x, int y, int top, con
             beside.skirt = std::max(beside.skirt, level);
         }
     }
-    beside.clear = beside.read ? (top - beside.skirt) * kDbPerGrey : 0;
-    beside.under = (brightest - top) * kDbPerGrey;
+    beside.clear = beside.read ? (top - beside.skirt) * image.dbPerGrey : 0;
+    beside.under = (brightest - top) * image.dbPerGrey;
     return beside;
 }
 
@@ -557,6 +566,7 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         const Spot spot = spotNear(image, seed.x, seed.y, radius, mx, my, others, keep);
         DrawnPoint at{map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                       seed.valid && spot.found, point.x, point.z};
+        at.dbPerGrey = image.dbPerGrey;
         const double width = at.found ? beam : 0;
         if (width > 0) {
             const ImagedField field = ImagedField::current();
@@ -587,7 +597,7 @@ PointAgreement comparePoints(const std::vector<DrawnPoint>& drawn, const std::ve
         }
         agreement.offset = std::max(agreement.offset, std::hypot(drawn[i].lateral - reference[i].lateral,
                                                                  drawn[i].depth - reference[i].depth));
-        agreement.fainter = std::max(agreement.fainter, (reference[i].peak - drawn[i].peak) * kDbPerGrey);
+        agreement.fainter = std::max(agreement.fainter, (reference[i].peak - drawn[i].peak) * reference[i].dbPerGrey);
     }
     return agreement;
 }

@@ -23,6 +23,18 @@ constexpr double kDbPerGrey = GreyScale{}.dbPerGrey;
 // The grey levels of a picture (a compound display gives its XRGB image only).
 GreyImage greyOf(const RgbImage& picture);
 
+// The echo level (dB) of the board's converter's full scale, its 16-bit
+// word's largest: an echo past it is cut there, on every line it passes it,
+// and a very bright point's top spreads flat across the lines.
+constexpr double kConverterFullScaleDb = 90.3;
+
+// The same greys read on the grey scale of the first display of `type`
+// (displayGreyScale): a point's 6 dB width, and its top's height over the
+// speckle, span as many greys as the display's dynamic range gives them;
+// the converter's full scale draws at white, or under it where the range
+// and reject level reach past it.
+GreyImage onScale(GreyImage image, const wchar_t* type);
+
 struct Spot {
     double x = 0, y = 0; // pixel, the spot's centre
     int peak = -1;       // its brightest grey
@@ -204,6 +216,8 @@ struct DrawnPoint {
     // The skirt of a far brighter neighbour beside it (brighterSkirt),
     // pulling it as speckle of that level.
     int skirt = -1;
+    // The dB a grey stands for in the picture it was read from.
+    double dbPerGrey = kDbPerGrey;
 };
 
 // How far from where a point is drawn its spot is searched for in

@@ -21,6 +21,12 @@ struct GreyImage {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> pixels;
+    // The dB a grey level stands for on the display drawn: its dynamic
+    // range over its 255 greys (the shipped displays' 70 dB unless told).
+    double dbPerGrey = 70.0 / 255.0;
+    // The grey the converter's full scale draws at: an echo past it is cut
+    // there, and its top is as flat as one drawn white.
+    int fullScale = 255;
 
     unsigned char at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

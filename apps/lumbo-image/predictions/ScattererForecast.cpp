@@ -19,6 +19,12 @@ bool isPoint(const simulators::PciSimulatedPhantom& phantom, const simulators::P
                        [&](const auto& p) { return p.x == s.x && p.z == s.z && p.amplitude == s.amplitude; });
 }
 
+// The two-way amplitude's −6 dB width as a Gaussian's σ, squared for power.
+double acrossSigma(double width)
+{
+    return width / (2 * std::sqrt(2 * std::numbers::ln2)) / std::sqrt(2.0);
+}
+
 } // namespace
 
 ScattererForecast::ScattererForecast(const simulators::PciSimulatedPhantom& phantom, const BeamWidth& beam,
@@ -42,6 +48,12 @@ double ScattererForecast::specklePower(double x, double z, double width) const
     return gathered(x, z, width, false);
 }
 
+double ScattererForecast::meanPower(double width) const
+{
+    return m_phantom->speckleDensity() / 1e6 * m_meanSquare * 2 * std::numbers::pi * acrossSigma(width) *
+           m_beam.halfLength();
+}
+
 double ScattererForecast::gathered(double x, double z, double width, bool points) const
 {
     const double density = m_phantom->speckleDensity() / 1e6; // per µm²
@@ -50,7 +62,7 @@ double ScattererForecast::gathered(double x, double z, double width, bool points
         return 1;
     // The two-way amplitude's −6 dB width as a Gaussian's, squared for
     // power; along the beam the pulse, as long as the display draws it.
-    const double across = width / (2 * std::sqrt(2 * std::numbers::ln2)) / std::sqrt(2.0);
+    const double across = acrossSigma(width);
     const double along = m_beam.halfLength();
     const double reach = kReachInSigmas * std::max(across, along);
     const auto& scatterers = m_phantom->scatterers();
@@ -65,7 +77,7 @@ double ScattererForecast::gathered(double x, double z, double width, bool points
         sum += s->amplitude * s->amplitude *
                std::exp(-0.5 * (u * u / (across * across) + v * v / (along * along)));
     }
-    return sum / (density * m_meanSquare * 2 * std::numbers::pi * across * along);
+    return sum / meanPower(width);
 }
 
 } // namespace lumbo_image

@@ -24,6 +24,11 @@ public:
     // in a beam `width` µm wide there: the width the picture draws, its
     // lines interpolated across.
     double specklePower(double x, double z, double width) const;
+    // What that average (1) is in a point target's echo power: the
+    // amplitude² a point drawn at the beam's middle gives, against the
+    // scatterers' mean square amplitude summed over the beam's `width` µm
+    // and the pulse's length at the board's density.
+    double meanPower(double width) const;
 
 private:
     double gathered(double x, double z, double width, bool points) const;

@@ -302,7 +302,7 @@ BReference bReference(const RunTargets& run, std::chrono::seconds patience)
     // Where compound's frames overlap, as compound's own check takes it.
     const Aim<PlainRegion> region = plainRegion(*run.phantom, ImagedField::compound());
     return {region.target ? speckleContrast(0, *region.target) : -1,
-            drawnPoints(0, grabGrey(0), *run.phantom, pointsInPicture(*run.phantom, field),
+            drawnPoints(0, onScale(grabGrey(0), L"B"), *run.phantom, pointsInPicture(*run.phantom, field),
                         [beam = BeamWidth::current()](double along) { return beam.at(along); })};
 }
 
