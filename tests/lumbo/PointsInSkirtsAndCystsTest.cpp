@@ -213,8 +213,7 @@ TEST_P(PointsInSkirtsAndCystsTest, APictureDrawnBlackFailsItsPoints)
 // the smaller one's centre: each drawn dark where the board puts it (the
 // point's arc left out), at every speed of sound. The same picture held
 // to a board with a cyst moved 2 mm, or with one more where the picture
-// draws speckle, or without one it draws (the point at its centre left or
-// not), fails, naming it; a cyst
+// draws speckle, or without one it draws, fails, naming it; a cyst
 // narrower than the beam is not checked, and says so, as is one whose
 // speckle about it the board lays too sparsely for its middle to show
 // darker; a board of cysts alone is checked, not passed over for want of
@@ -238,21 +237,13 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         const lumbo_image::Check added = lumbo_image::checkCysts(0, phantomOf(text + "cyst -6000 40000 3000\n"));
         EXPECT_FALSE(added.passed) << added.text << "\n" << added.workings;
         EXPECT_NE(added.text.find("at -6.0, 40.0 its middle "), std::string::npos) << added.text;
-        // Taken away: the picture draws a cyst where the board lays speckle,
-        // and where the point at its centre is left on the board, the
-        // point lighting its arc alone, the rest of its middle drawn dark.
-        const struct {
-            const char* line;
-            const char* drawn;
-        } takenAway[] = {{"cyst 0 30000 3000\n", R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)"},
-                         {"cyst 6000 50000 2000\n", R"(; a cyst's middle drawn at [5-7]\.\d, (49|50|51)\.\d where the board)"}};
-        for (const auto& away : takenAway) {
-            std::string taken = text;
-            taken.erase(taken.find(away.line), std::string(away.line).size());
-            const lumbo_image::Check check = lumbo_image::checkCysts(0, phantomOf(taken));
-            EXPECT_FALSE(check.passed) << check.text << "\n" << check.workings;
-            EXPECT_TRUE(std::regex_search(check.text, std::regex(away.drawn))) << check.text;
-        }
+        // Taken away: the picture draws a cyst where the board lays speckle.
+        std::string taken = text;
+        taken.erase(taken.find("cyst 0 30000 3000\n"), 18);
+        const lumbo_image::Check away = lumbo_image::checkCysts(0, phantomOf(taken));
+        EXPECT_FALSE(away.passed) << away.text << "\n" << away.workings;
+        const std::regex drawnAlone(R"(; a cyst's middle drawn at -?0\.\d, (29|30|31)\.\d where the board)");
+        EXPECT_TRUE(std::regex_search(away.text, drawnAlone)) << away.text;
     }
     const std::vector<lumbo_image::Check> small = imageBChecks(phantomOf(sound + "cyst 0 30000 1000\n"), 1, 40);
     ASSERT_EQ(small.size(), 2u);

@@ -54,6 +54,17 @@ bool denselyLaid(const ScattererForecast& speckle, const ProbeGeometry& probe, d
     return sparse <= 2;
 }
 
+// Whether (x, z) lies within twice the arc a point's echo lights, along
+// its line, and within a beam's width of it across.
+bool withinPointsHalo(const ProbeGeometry& probe, const simulators::PciSimulatedPhantom::Point& point, double x,
+                      double z, double beamWidth)
+{
+    const BeamPlace here = probe.place(x, z);
+    const BeamPlace at = probe.place(point.x, point.z);
+    const double across = std::abs(here.line - at.line) * probe.lineSpacing(at.along);
+    return std::abs(here.along - at.along) <= 2 * kPointArcHalf && across <= beamWidth;
+}
+
 } // namespace
 
 DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom)
@@ -127,6 +138,11 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
                 return std::hypot(a.x - x, a.z - z) < std::hypot(b.x - x, b.z - z);
             });
             const bool pointNear = nearest != points.end() && std::hypot(nearest->x - x, nearest->z - z) <= spot.ringTo;
+            // Right pictures draw a dark halo about a bright shallow point,
+            // past the arc its echo lights and on both sides of it: a spot
+            // centred within it is not told from a cyst about the point.
+            if (pointNear && withinPointsHalo(field.probe, *nearest, x, z, spot.beamWidth))
+                continue;
             const auto all = [](double, double) { return true; };
             const std::size_t whole = pointNear ? greysWithin(x, z, spot.middle, all).size() : 0;
             std::vector<int>& disc = greysWithin(x, z, spot.middle, [&](double u, double v) {
