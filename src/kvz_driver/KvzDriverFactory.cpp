@@ -6,9 +6,11 @@
 #include "sysutil/kvzLogger.h"
 #include "sysutil/kvzLoggerClass.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <new>
 
 namespace KvzDriverFactory {
 
@@ -18,6 +20,9 @@ namespace {
 
 // The default board's record of accesses kept: about the newest 8 MB of it.
 constexpr size_t kDefaultBoardTraceEntries = size_t{1} << 18;
+
+// What a factory left to the process's end keeps at its destruction.
+KvzDriverBase* keptDriver = nullptr;
 
 struct Factory {
     std::mutex mutex;
@@ -29,6 +34,33 @@ struct Factory {
     // The default board follows KVZ_SIMULATED_BOARD, read at each new
     // driver; a kit configured by the caller stays whatever it says.
     bool fromEnvironment = false;
+    // Set by leaveToProcessEnd without the mutex, which the exiting thread
+    // may hold for good while another thread still reads the driver: the
+    // driver and the board stay where they are, and are not destroyed.
+    std::atomic<bool> left{false};
+
+    Factory() = default;
+    Factory(const Factory&) = delete;
+    Factory& operator=(const Factory&) = delete;
+    ~Factory()
+    {
+        if (!left.load())
+            return;
+        // Kept where the process's end finds them, without allocating: the
+        // exiting thread may hold the allocator's lock.
+        keptDriver = driver.release();
+        alignas(std::shared_ptr<simulators::PciSimulatedBoard>) static unsigned char
+            keptBoard[sizeof(std::shared_ptr<simulators::PciSimulatedBoard>)];
+        new (keptBoard) std::shared_ptr<simulators::PciSimulatedBoard>(std::move(defaultBoard));
+    }
+    // Under the mutex: the driver goes, unless it is left to the process's end.
+    void dropDriver()
+    {
+        if (left.load())
+            (void)driver.release();
+        else
+            driver.reset();
+    }
 };
 
 Factory& factory()
@@ -127,7 +159,7 @@ KvzDriverBase* newDriver(int generation)
 {
     auto& f = factory();
     std::lock_guard lock(f.mutex);
-    f.driver.reset();
+    f.dropDriver();
     if (!configureDefault(f))
         return nullptr;
     // The default board's record of the driver's accesses is read by
@@ -155,7 +187,7 @@ KvzDriverBase* install(kvz::Released<KvzDriverBase> driver)
 {
     auto& f = factory();
     std::lock_guard lock(f.mutex);
-    f.driver.reset();
+    f.dropDriver();
     if (!configureDefault(f))
         return nullptr;
     f.driver = std::move(driver);
@@ -166,34 +198,19 @@ KvzDriverBase* getInstance()
 {
     auto& f = factory();
     std::lock_guard lock(f.mutex);
-    return f.driver.get();
+    return f.left.load() ? nullptr : f.driver.get();
 }
 
 void destroyInstance()
 {
     auto& f = factory();
     std::lock_guard lock(f.mutex);
-    f.driver.reset();
+    f.dropDriver();
 }
-
-namespace {
-
-// What leaveToProcessEnd left, where the process's end finds it.
-KvzDriverBase* leftDriver = nullptr;
-std::shared_ptr<simulators::PciSimulatedBoard>* leftBoard = nullptr;
-
-} // namespace
 
 void leaveToProcessEnd()
 {
-    // The factory's lock where it is free: the exiting thread may hold it
-    // for good, and another thread may still be reaching the driver.
-    auto& f = factory();
-    const std::unique_lock lock(f.mutex, std::try_to_lock);
-    if (f.driver)
-        leftDriver = f.driver.release();
-    if (f.defaultBoard && !leftBoard)
-        leftBoard = new std::shared_ptr<simulators::PciSimulatedBoard>(f.defaultBoard);
+    factory().left = true;
 }
 
 kvz::Released<DmaControllerBase> createDmaController()

@@ -1,6 +1,7 @@
 #include "lumbo/ShutdownAtExit.h"
 
 #include "kvz_driver/KvzDriverFactory.h"
+#include "lumbo/ExitDeadline.h"
 #include "lumbo/ExportGuard.h"
 #include "seqbuild/SequencerBase.h"
 
@@ -107,23 +108,6 @@ void haltAtExit(ShutdownAtExit::Halt halt)
         ShutdownAtExit::kHaltPatienceMs);
 }
 
-// An exit that came halfway through an export (a signal's handler) goes on
-// into the exit handlers and static destructors of libraries whose locks
-// the exiting thread may hold for good: a process still there
-// kExitPatienceMs after the SDK's own exit handler ends then, with the
-// exit's status and its stdio streams flushed.
-void endShouldTheExitHang()
-{
-    std::thread([] {
-        int status = exitStatus.load();
-        for (; status < 0; status = exitStatus.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(ShutdownAtExit::kExitPatienceMs));
-        std::fflush(nullptr);
-        _exit(status);
-    }).detach();
-}
-
 // Returns once no work of the SDK's threads runs without the SDK held, or
 // ends the process with the exit's status when some still does
 // kExitPatienceMs from now. Polled: the exiting thread may hold any lock
@@ -150,6 +134,11 @@ void shutDownAtExit(int status, void*)
         std::fflush(nullptr);
         _exit(status);
     }
+    // Before anything that allocates or locks: a signal's handler that came
+    // halfway through an export may have interrupted the thread in the
+    // allocator, or holding any lock of the SDK's or of a library below.
+    if (ExportGuard::WithinExportHere())
+        ExitDeadline::Arm(exitStatus, ShutdownAtExit::kInterruptedExitPatienceMs);
     ShutdownAtExit::EndAtExit();
     // Also for an end begun by the program's own lumboShutdown at exit,
     // which came before this handler and without the status.
@@ -200,12 +189,14 @@ void ShutdownAtExit::EndAtExit()
 {
     if (begun.exchange(true))
         return;
+    // A lumboShutdown the program registered comes here before the SDK's
+    // exit handler, and arms it first.
+    if (ExportGuard::WithinExportHere())
+        ExitDeadline::Arm(exitStatus, kInterruptedExitPatienceMs);
     // A calculation admitted before drops its work at its next step: the
     // SDK's exit handler waits for it.
     SequencerBase::AbandonCalculations();
     if (ExitingThreadIsAwaited()) {
-        if (ExportGuard::WithinExportHere())
-            endShouldTheExitHang();
         if (Halt halt = registeredHalt.load())
             haltAtExit(halt);
     } else if (Shutdown shutdown = registered.load()) {
@@ -220,7 +211,7 @@ void ShutdownAtExit::EndAtExit()
         // The driver and the board it may still be reaching are left too.
         if (!runAtExit(shutDown, kShutdownPatienceMs)) {
             KvzDriverFactory::leaveToProcessEnd();
-            endShouldTheExitHang();
+            ExitDeadline::Arm(exitStatus, kExitPatienceMs);
         }
     }
     ended = true;
@@ -253,10 +244,12 @@ bool ShutdownAtExit::InOtherProcess()
 void ShutdownAtExit::Started()
 {
     startedIn = getpid();
+    ExitDeadline::Start();
 }
 
 void ShutdownAtExit::Released()
 {
+    ExitDeadline::End();
     startedIn = 0;
 }
 

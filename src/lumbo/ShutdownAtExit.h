@@ -43,11 +43,18 @@ public:
     // callback that never returns, or for another thread's call held up
     // behind one) is left to the process's end.
     static constexpr int kShutdownPatienceMs = 1000;
-    // For an exit that came halfway through an export (a signal's handler
-    // calling exit()): the libraries below may hold locks the exiting thread
-    // never lets go, so a process still there this long after the SDK's
+    // For an exit that goes on past a shut-down given up on, and for work
+    // off the hold (below): a process still there this long after the SDK's
     // exit handler ends with the exit's status, its stdio streams flushed.
     static constexpr int kExitPatienceMs = 2000;
+    // For an exit that came halfway through an export (a signal's handler
+    // calling exit()): the thread may have been interrupted holding any
+    // lock, the allocator's or a stream's included, and the exit's handlers
+    // and destructors may wait for it for good, so the process ends this
+    // long after the SDK's exit handler (or a lumboShutdown the program
+    // registered, should it come first), with the exit's status, by
+    // threads made with the start-up (ExitDeadline).
+    static constexpr int kInterruptedExitPatienceMs = 800;
 
     using Shutdown = void (*)();
     // Called on the exiting thread: the halt's steps, to run in turn on a

@@ -90,9 +90,13 @@
    simulated board's too, whose locks the exiting thread may hold); from
    then on (as after the exit's own shut-down) a call another thread makes
    waits until the process has ended. An exit that came within an export
-   and has not ended 2 s after the SDK's exit handler (a library below
-   waiting for a lock the exiting thread held) ends then with its status,
-   its stdio streams flushed. Elsewhere the SDK shuts itself down at exit,
+   and has not ended 0.8 s after the SDK's exit handler (a handler or
+   destructor waiting for a lock the exiting thread held: the allocator's,
+   a stream's, a library's below) ends then with its status, its stdio
+   streams flushed where their locks are free; the thread-local
+   destructors of the SDK and its libraries, which the exit runs before
+   that handler, never wait for what the interrupted thread held.
+   Elsewhere the SDK shuts itself down at exit,
    waiting at most 1 s for that: where another thread holds the SDK and
    never lets it go (a display or raw-data callback that never returns, or
    a call of another thread waiting behind one, lumboStopImage say), the

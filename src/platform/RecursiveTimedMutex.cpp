@@ -1,5 +1,6 @@
 #include "platform/RecursiveTimedMutex.h"
 
+#include "platform/ThreadBookkeeping.h"
 #include "platform/ThreadId.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ class HeldByThisThread {
 public:
     ~HeldByThisThread()
     {
+        if (ThreadBookkeeping::Interrupted())
+            return;
         const uint32_t self = CurrentThreadId();
         for (auto& weak : m_held) {
             if (auto state = weak.lock())
@@ -80,6 +83,7 @@ RecursiveTimedMutex::~RecursiveTimedMutex() = default;
 
 bool RecursiveTimedMutex::lock(int milliseconds)
 {
+    const ThreadBookkeeping bookkeeping;
     const uint32_t self = CurrentThreadId();
     std::unique_lock lock(m_state->mutex);
     const auto available = [&] { return m_state->owner == kNoThreadId || m_state->owner == self; };
@@ -102,6 +106,7 @@ bool RecursiveTimedMutex::lock(int milliseconds)
 
 bool RecursiveTimedMutex::unlock()
 {
+    const ThreadBookkeeping bookkeeping;
     const uint32_t self = CurrentThreadId();
     {
         std::lock_guard lock(m_state->mutex);
@@ -118,6 +123,7 @@ bool RecursiveTimedMutex::unlock()
 
 uint32_t RecursiveTimedMutex::holder() const
 {
+    const ThreadBookkeeping bookkeeping;
     std::lock_guard lock(m_state->mutex);
     return m_state->owner;
 }

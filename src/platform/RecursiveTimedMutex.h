@@ -9,7 +9,9 @@ namespace platform {
 // unlock), with a time-out on locking. Only the owner can release it.
 //
 // When a thread ends while holding it, the mutex is abandoned: it is freed,
-// and the next lock call reports false once without acquiring it.
+// and the next lock call reports false once without acquiring it. An exit()
+// whose signal handler interrupted the thread within a lock, unlock or
+// holder call leaves what the thread holds held (ThreadBookkeeping).
 class RecursiveTimedMutex {
 public:
     RecursiveTimedMutex();

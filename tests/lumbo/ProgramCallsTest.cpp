@@ -40,8 +40,7 @@ struct Run {
 };
 
 // Runs every case side by side (each spends most of its time starting up)
-// and checks how each ended; a signal's run within 2 s of the signal (3 s
-// where its handler exits).
+// and checks how each ended; a signal's run within 2 s of the signal.
 void runAll(const std::vector<Case>& cases)
 {
     const lumbo_test::ShippedDefaults defaults;
@@ -91,12 +90,11 @@ void runAll(const std::vector<Case>& cases)
             EXPECT_EQ(said.find(kase.neverSays), std::string::npos) << said;
         }
         if (kase.signal != 0) {
-            // A handler's exit() that hangs in a library below, on a lock the
-            // interrupted thread held, is ended 2 s after the SDK's exit
-            // handler: its bound holds that.
-            const bool exits = kase.status == kHandlerExit;
+            // A handler's exit() that hangs on a lock the interrupted thread
+            // held (the allocator's, a stream's, one below the SDK) is ended
+            // 0.8 s after the SDK's exit handler; the rest is the load's.
             const auto took = run.ended - run.signalled;
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), exits ? 3000 : 2000)
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000)
                 << "ms from the signal to the program's end";
         }
     }
@@ -146,12 +144,12 @@ TEST(ProgramCallsTest, SignalsEndTheProgramWhateverItDoesInTheSdk)
 {
     runAll({
         {"stuck-stop-none", kKilled, nullptr, SIGINT},
-        {"stuck-stop-exit", 2, nullptr, SIGTERM},
+        {"stuck-stop-exit", kHandlerExit, nullptr, SIGTERM},
         {"calls-none", kKilled, nullptr, SIGTERM},
         {"calls-flag", 3, nullptr, SIGINT},
-        {"calls-exit", 2, nullptr, SIGINT},
+        {"calls-exit", kHandlerExit, nullptr, SIGINT},
         {"raise-display-none", kKilled},
-        {"raise-raw-exit", 2},
+        {"raise-raw-exit", kHandlerExit},
     });
 }
 

@@ -293,10 +293,11 @@ extern "C" const char* __lsan_default_suppressions()
 // A signal's handler that calls exit() may come while the main thread joins
 // one of the SDK's threads (a getter carrying out a change restarts the
 // collector): that thread ends unjoined, as every thread the exit leaves
-// does.
+// does. The checker's own second's sleep at exit would count into the
+// time a signal takes to end the program.
 extern "C" const char* __tsan_default_options()
 {
-    return "report_thread_leaks=0";
+    return "report_thread_leaks=0:atexit_sleep_ms=0";
 }
 
 int main(int argc, char** argv)
