@@ -93,11 +93,13 @@
    and has not ended 0.8 s after the SDK's exit handler (a handler or
    destructor waiting for a lock the exiting thread held: the allocator's,
    a stream's, a library's below) ends then with its status, its stdio
-   streams flushed where their locks are free; the thread-local
-   destructors of the SDK and its libraries, which the exit runs before
-   that handler, never wait for what the interrupted thread held.
-   Elsewhere the SDK shuts itself down at exit,
-   waiting at most 1 s for that: where another thread holds the SDK and
+   streams flushed where their locks are free: within 1 s of the signal.
+   The thread-local destructors of the SDK and its libraries, which the
+   exit runs before that handler, never wait for what the interrupted
+   thread held; the program's own code that comes before it (its
+   thread-local destructors, its handlers registered after lumboInit) is
+   not bounded, as the exit's status is not known there yet. Elsewhere
+   the SDK shuts itself down at exit, waiting at most 1 s for that: where another thread holds the SDK and
    never lets it go (a display or raw-data callback that never returns, or
    a call of another thread waiting behind one, lumboStopImage say), the
    shut-down is given up then and left, holding the SDK, to the process's
