@@ -99,9 +99,10 @@
    thread held; the program's own code that comes before it (its
    thread-local destructors, its handlers registered after lumboInit) is
    not bounded, as the exit's status is not known there yet. Elsewhere
-   the SDK shuts itself down at exit, waiting at most 1 s for that: where another thread holds the SDK and
-   never lets it go (a display or raw-data callback that never returns, or
-   a call of another thread waiting behind one, lumboStopImage say), the
+   the SDK shuts itself down at exit, waiting at most 1 s for that:
+   where another thread holds the SDK and never lets it go (a display or
+   raw-data callback that never returns, or a call of another thread
+   waiting behind one, lumboStopImage say), the
    shut-down is given up then and left, holding the SDK, to the process's
    end, with the driver's and the simulated board's memory; the exit goes
    on at once as above (and ends 2 s later with its status, its stdio
