@@ -6,6 +6,7 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/session/CineReplay.h"
 #include "lumbo-image/session/ModeSession.h"
@@ -22,6 +23,7 @@
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/predictions/ColourBlood.h"
 #include "lumbo-image/predictions/ColourFiring.h"
 #include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo-image/predictions/PointForecast.h"
@@ -1425,6 +1427,53 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
     EXPECT_TRUE(checks.front().passed) << checks.front().text;
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
+// A vessel 0.8 mm across at 45° under the linear probe, whose colour beam is
+// about 1.1 mm wide there, holds a few dozen blood scatterers along the
+// stretch read, each at its own distance off the axis: the speed a right
+// picture shows is theirs as each colour line's ensemble meets them, and
+// moves by some 10 % from one pass to the next, too much for one picture to
+// tell a flow 30 % faster: not checked, saying why. The blood the lines
+// meet is the board's own at each pulse of the line's ensemble: in the
+// vessel, within the beam's reach of the line, in order down it, elsewhere
+// a second later, and none where the pass is not known.
+TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
+{
+    constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 400 500000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
+    const lumbo_image::Check& thin = checks.front();
+    EXPECT_TRUE(thin.passed) << thin.text;
+    EXPECT_FALSE(thin.applied) << thin.text;
+    EXPECT_NE(thin.text.find("from pass to pass (σ; the vessel 0.8 mm across a "), std::string::npos) << thin.text;
+    EXPECT_NE(thin.workings.find("over 12 more of the board's passes"), std::string::npos) << thin.workings;
+
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kThin);
+    const lumbo_image::PhantomVessel vessel(phantom.motion().vessels().front());
+    const ProbeGeometry probe = ProbeGeometry::current();
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const lumbo_image::ColourFiring firing = lumbo_image::ColourFiring::current(probe.elements());
+    ASSERT_TRUE(firing.known);
+    const lumbo_image::BoardTime pass{10 * firing.period, 11 * firing.period};
+    const lumbo_image::ColourBlood blood(phantom, vessel, firing, pass, probe, beam);
+    const lumbo_image::ColourBlood later(phantom, vessel, firing, pass, probe, beam, 1.0);
+    ASSERT_TRUE(blood.known());
+    // The line through the vessel's middle, and one 17 mm to the side of it.
+    const double middle = probe.place(0, 20000).line, aside = probe.place(-17000, 20000).line;
+    const std::vector<lumbo_image::ColourBlood::Echo>& echoes = blood.at(middle);
+    ASSERT_FALSE(echoes.empty());
+    EXPECT_TRUE(std::is_sorted(echoes.begin(), echoes.end(),
+                               [](const auto& a, const auto& b) { return a.along < b.along; }));
+    for (const lumbo_image::ColourBlood::Echo& echo : echoes) {
+        EXPECT_TRUE(vessel.contains(echo.x, echo.z)) << echo.x << ", " << echo.z;
+        EXPECT_LE(std::abs(echo.across), 3 * lumbo_image::ColourBlood::acrossSigma(beam, echo.along) + 1e-6);
+        EXPECT_GT(echo.power, 0);
+    }
+    EXPECT_TRUE(blood.at(aside).empty());
+    ASSERT_FALSE(later.at(middle).empty());
+    EXPECT_NE(later.at(middle).front().along, echoes.front().along);
+    EXPECT_FALSE(lumbo_image::ColourBlood(phantom, vessel, firing, {}, probe, beam).known());
 }
 
 // The mean a wall filter leaves of spread shifts: none far above its
