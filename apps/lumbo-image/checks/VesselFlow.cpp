@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -90,11 +91,11 @@ constexpr int kOtherPasses = 12;
 // A picture reads a speed where it tells a flow this share faster from the
 // board's: where the allowance below and this many times how far the
 // speed moves between two passes leave it no room, one picture cannot
-// tell, whatever it shows. Below this least share, how far it moves from
-// pass to pass leaves the verdict to the allowance alone.
+// tell, whatever it shows. Where it moves by less than this least share
+// (σ) from pass to pass, the verdict is the allowance's alone.
 constexpr double kTellShare = 0.3;
 constexpr double kPassSigmas = 1.5;
-constexpr double kLeastPassMove = 0.05;
+constexpr double kLeastPassMove = 0.10;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
@@ -311,11 +312,23 @@ private:
 
     double passed(double speed) const { return m_filter.passed(speed * m_hzPerSpeed); }
 
+    // The beam's σ across the line at `along` µm down it, taken a quarter
+    // millimetre at a time: it changes slowly with depth, and working it
+    // out is slow.
+    double acrossSigma(double along) const
+    {
+        const long step = std::lround(along / 250);
+        auto found = m_sigmas.find(step);
+        if (found == m_sigmas.end())
+            found = m_sigmas.emplace(step, ColourBlood::acrossSigma(m_beam, 250.0 * step)).first;
+        return found->second;
+    }
+
     // The flow along the colour line `line` (at `on`) that its beam and
     // gate take in about (x, z).
     Sampled acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on, double line) const
     {
-        const double sigma = ColourBlood::acrossSigma(m_beam, on.along);
+        const double sigma = acrossSigma(on.along);
         if (!(sigma > 0))
             return {vessel.speedTowardsArray(x, z, on.dirX, on.dirZ), vessel.contains(x, z) ? 1.0 : 0.0};
         if (m_blood.known()) {
@@ -326,9 +339,8 @@ private:
             double sum = 0, weights = 0;
             for (; echo != echoes.end() && echo->along <= on.along + 3 * along; ++echo) {
                 const double across = echo->across / sigma, axial = (echo->along - on.along) / along;
-                const double speed = vessel.speedTowardsArray(echo->x, echo->z, on.dirX, on.dirZ);
-                const double weight = echo->power * std::exp(-0.5 * (across * across + axial * axial)) * passed(speed);
-                sum += weight * speed;
+                const double weight = echo->power * std::exp(-0.5 * (across * across + axial * axial));
+                sum += weight * echo->speed;
                 weights += weight;
             }
             return {weights > 0 ? sum / weights : 0.0, weights};
@@ -356,6 +368,7 @@ private:
     double m_hzPerSpeed;
     double m_gateDepth; // µm, σ of the power along the line
     const ColourBlood& m_blood;
+    mutable std::map<long, double> m_sigmas;
 };
 
 } // namespace
@@ -422,17 +435,19 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double hzPerSpeed = predicted.hzPerSpeed;
     const BeamWidth beam = BeamWidth::current();
     const WallFilterLift& response = predicted.response;
-    const ColourBlood blood(phantom, vessel, predicted.firing, shown, probe, beam);
+    const ColourBlood blood(predicted, vessel, shown, beam);
     const int density = lumboGetParam("Color Line Density");
     const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood);
     std::vector<ColourBlood> otherBlood;
     std::vector<ColourLines> otherLines;
-    if (blood.known()) {
+    // A vessel twice as wide as its beam or more holds so many scatterers
+    // across it that its speed moves under a hundredth from pass to pass.
+    if (blood.known() && vessel.radius < beam.at(line.along)) {
         const double apart = vessel.pulses ? vessel.periodSeconds * std::ceil(1 / vessel.periodSeconds) : 1.0;
         otherBlood.reserve(kOtherPasses);
         otherLines.reserve(kOtherPasses);
         for (int k = 0; k < kOtherPasses; ++k) {
-            otherBlood.emplace_back(phantom, vessel, predicted.firing, shown, probe, beam, (k + 1) * apart);
+            otherBlood.emplace_back(predicted, vessel, shown, beam, (k + 1) * apart);
             otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood[k]);
         }
     }
@@ -828,7 +843,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         workings += format("\nover %zu more of the board's passes the blood its colour lines meet there moves the "
                            "speed a right picture shows by %.1f %% (σ)",
                            otherLines.size(), moves * 100);
-    if (passMove >= kLeastPassMove && passMove > room)
+    if (moves >= kLeastPassMove && passMove > room)
         return skip(format("the few blood scatterers its beam meets move the speed a right picture shows by %.0f %% "
                            "from pass to pass (σ; %s): with the %.0f %% a reading may lie off, one picture cannot "
                            "tell a flow %.0f %% faster from it",

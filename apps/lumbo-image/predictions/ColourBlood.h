@@ -10,9 +10,7 @@
 
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
-#include "lumbo-image/phantom/ProbeGeometry.h"
-#include "lumbo-image/predictions/ColourFiring.h"
-#include "simulators/PciSimulatedPhantom.h"
+#include "lumbo-image/predictions/ColourPrediction.h"
 
 #include <map>
 #include <vector>
@@ -21,11 +19,12 @@ namespace lumbo_image {
 
 class ColourBlood {
 public:
-    // A scatterer at one pulse: µm down the line and across it, its place
-    // in the board and its echo's power (the amplitude squared).
+    // A scatterer at one pulse: µm down the line and across it, its speed
+    // along the line (µm/s, towards the array) and its echo's power (the
+    // amplitude squared) as much as the wall filter passes of it.
     struct Echo {
         double along = 0, across = 0;
-        double x = 0, z = 0;
+        double speed = 0;
         double power = 0;
     };
 
@@ -33,8 +32,7 @@ public:
     // the beam's width is not, or the medium is pressed from frame to frame.
     // `later` (s) takes the blood as it lies that much after the pass: as
     // the board's other passes meet it.
-    ColourBlood(const simulators::PciSimulatedPhantom& phantom, const PhantomVessel& vessel,
-                const ColourFiring& firing, const BoardTime& shown, const ProbeGeometry& probe,
+    ColourBlood(const ColourPrediction& predicted, const PhantomVessel& vessel, const BoardTime& shown,
                 const BeamWidth& beam, double later = 0);
 
     bool known() const { return m_known; }
@@ -42,20 +40,19 @@ public:
     // estimate at `along` µm down it: the −6 dB width halves the echo's
     // amplitude, the power a Gaussian √2 narrower.
     static double acrossSigma(const BeamWidth& beam, double along);
-    // The vessel's blood within three σ of the colour line nearest `line`
-    // (in lines of the array's elements) at each pulse of its ensemble,
-    // by its distance down the line; none where not known.
+    // The vessel's blood within three σ (the widest along the vessel) of
+    // the colour line nearest `line` (in lines of the array's elements) at
+    // each pulse of its ensemble, by its distance down the line; none where
+    // not known.
     const std::vector<Echo>& at(double line) const;
 
 private:
-    const simulators::PciSimulatedPhantom& m_phantom;
+    const ColourPrediction& m_predicted;
     const PhantomVessel& m_vessel;
-    const ColourFiring& m_firing;
     BoardTime m_shown;
     double m_later;
-    const ProbeGeometry& m_probe;
-    const BeamWidth& m_beam;
     bool m_known = false;
+    double m_reach = 0; // µm across a line
     // By the time the line's ensemble starts.
     mutable std::map<double, std::vector<Echo>> m_byTime;
     std::vector<Echo> m_none;
