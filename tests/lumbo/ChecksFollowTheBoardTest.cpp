@@ -936,7 +936,21 @@ TEST(SoundScaleTest, NamesBothSpeedsAndTheDepthScale)
     EXPECT_FALSE((lumbo_image::SoundScale{1540, 1540}.differs()));
 }
 
-class ColourCheckTest : public ChecksFollowTheBoardTest {};
+class ColourCheckTest : public ChecksFollowTheBoardTest {
+protected:
+    // The colour check of `board` imaged under `probe` down to `depth` mm,
+    // which a right picture cannot carry: passed unchecked, its line
+    // saying `why`.
+    void expectUnchecked(const char* board, int probe, int depth, const std::string& why,
+                         std::vector<lumbo_image::Check>& checks)
+    {
+        ASSERT_NO_FATAL_FAILURE(imageBoard(board, probe, depth, "colour", checks));
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_FALSE(flow.applied) << flow.text << "\n" << flow.workings;
+        EXPECT_NE(flow.text.find(why), std::string::npos) << flow.text;
+    }
+};
 
 // The colour check holds the picture to the pulsed-wave check's rules, its
 // box aimed at the board's vessel wherever that lies: the boards imaged one
@@ -1416,12 +1430,8 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     constexpr const char* kFaint = "speckle 1 2 300\nvessel -10000 110000 10000 90000 250 500000\n";
     constexpr const char* kWide = "speckle 1 2 300\nvessel -10000 110000 10000 90000 4000 500000\n";
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageBoard(kFaint, 1, 120, "colour", checks));
-    const lumbo_image::Check& faint = checks.front();
-    EXPECT_TRUE(faint.passed) << faint.text;
-    EXPECT_FALSE(faint.applied) << faint.text;
-    EXPECT_NE(faint.text.find("the vessel 0.5 mm across a "), std::string::npos) << faint.text;
-    EXPECT_NE(faint.workings.find("the noise colours "), std::string::npos) << faint.workings;
+    ASSERT_NO_FATAL_FAILURE(expectUnchecked(kFaint, 1, 120, "the vessel 0.5 mm across a ", checks));
+    EXPECT_NE(checks.front().workings.find("the noise colours "), std::string::npos) << checks.front().workings;
     const simulators::PciSimulatedPhantom wide = phantomOf(kWide);
     defaults.board->setPhantom(wide);
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
@@ -1445,12 +1455,8 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 350 500000\n";
     constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 350 500000\n";
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageBoard(kShort, 1, 40, "colour", checks));
-    const lumbo_image::Check& unsure = checks.front();
-    EXPECT_TRUE(unsure.passed) << unsure.text;
-    EXPECT_FALSE(unsure.applied) << unsure.text << "\n" << unsure.workings;
-    EXPECT_NE(unsure.text.find("from pass to pass (σ; the vessel 0.7 mm across a "), std::string::npos)
-        << unsure.text;
+    ASSERT_NO_FATAL_FAILURE(
+        expectUnchecked(kShort, 1, 40, "from pass to pass (σ; the vessel 0.7 mm across a ", checks));
     lumboShutdown();
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
     const lumbo_image::Check& thin = checks.front();
