@@ -6,6 +6,7 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/session/CineReplay.h"
 #include "lumbo-image/session/ModeSession.h"
@@ -22,6 +23,7 @@
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/predictions/ColourBlood.h"
 #include "lumbo-image/predictions/ColourFiring.h"
 #include "lumbo-image/predictions/ColourPrediction.h"
 #include "lumbo-image/predictions/PointForecast.h"
@@ -934,7 +936,21 @@ TEST(SoundScaleTest, NamesBothSpeedsAndTheDepthScale)
     EXPECT_FALSE((lumbo_image::SoundScale{1540, 1540}.differs()));
 }
 
-class ColourCheckTest : public ChecksFollowTheBoardTest {};
+class ColourCheckTest : public ChecksFollowTheBoardTest {
+protected:
+    // The colour check of `board` imaged under `probe` down to `depth` mm,
+    // which a right picture cannot carry: passed unchecked, its line
+    // saying `why`.
+    void expectUnchecked(const char* board, int probe, int depth, const std::string& why,
+                         std::vector<lumbo_image::Check>& checks)
+    {
+        ASSERT_NO_FATAL_FAILURE(imageBoard(board, probe, depth, "colour", checks));
+        const lumbo_image::Check& flow = checks.front();
+        EXPECT_TRUE(flow.passed) << flow.text;
+        EXPECT_FALSE(flow.applied) << flow.text << "\n" << flow.workings;
+        EXPECT_NE(flow.text.find(why), std::string::npos) << flow.text;
+    }
+};
 
 // The colour check holds the picture to the pulsed-wave check's rules, its
 // box aimed at the board's vessel wherever that lies: the boards imaged one
@@ -1414,17 +1430,74 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     constexpr const char* kFaint = "speckle 1 2 300\nvessel -10000 110000 10000 90000 250 500000\n";
     constexpr const char* kWide = "speckle 1 2 300\nvessel -10000 110000 10000 90000 4000 500000\n";
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(imageBoard(kFaint, 1, 120, "colour", checks));
-    const lumbo_image::Check& faint = checks.front();
-    EXPECT_TRUE(faint.passed) << faint.text;
-    EXPECT_FALSE(faint.applied) << faint.text;
-    EXPECT_NE(faint.text.find("the vessel 0.5 mm across a "), std::string::npos) << faint.text;
-    EXPECT_NE(faint.workings.find("the noise colours "), std::string::npos) << faint.workings;
+    ASSERT_NO_FATAL_FAILURE(expectUnchecked(kFaint, 1, 120, "the vessel 0.5 mm across a ", checks));
+    EXPECT_NE(checks.front().workings.find("the noise colours "), std::string::npos) << checks.front().workings;
     const simulators::PciSimulatedPhantom wide = phantomOf(kWide);
     defaults.board->setPhantom(wide);
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
     EXPECT_TRUE(checks.front().passed) << checks.front().text;
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
+// A vessel 0.7 mm across at 45° under the linear probe, whose colour beam is
+// about 1.1 mm wide there, holds a few dozen blood scatterers along the
+// stretch read, each at its own distance off the axis: the speed a right
+// picture shows is theirs as each colour line's ensemble meets them, read
+// within a few per cent, and how far it moves from pass to pass is said.
+// Along a stretch a fifth as long, it moves by a tenth and more from one
+// pass to the next, too much for one picture to tell a flow 30 % faster:
+// not checked, saying why. The blood the lines meet is the board's own at each
+// pulse of the line's ensemble: flowing in the vessel, within the beam's
+// reach of the line, in order down it, elsewhere a second later, and none
+// where the pass is not known.
+TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
+{
+    constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 350 500000\n";
+    constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 350 500000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        expectUnchecked(kShort, 1, 40, "from pass to pass (σ; the vessel 0.7 mm across a ", checks));
+    lumboShutdown();
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
+    const lumbo_image::Check& thin = checks.front();
+    EXPECT_TRUE(thin.passed && thin.applied) << thin.text << "\n" << thin.workings;
+    const std::size_t off = thin.text.rfind(" % off; vessel ");
+    ASSERT_NE(off, std::string::npos) << thin.text;
+    EXPECT_LE(std::stoi(thin.text.substr(thin.text.rfind(", ", off) + 2)), 8) << thin.text;
+    EXPECT_NE(thin.workings.find("over 12 more of the board's passes"), std::string::npos) << thin.workings;
+
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kThin);
+    const lumbo_image::PhantomVessel vessel(phantom.motion().vessels().front());
+    const ProbeGeometry probe = ProbeGeometry::current();
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const lumbo_image::ColourPrediction predicted =
+        lumbo_image::ColourPrediction::of(phantom, lumbo_image::ImagedField::current());
+    ASSERT_TRUE(predicted.firing.known);
+    const lumbo_image::BoardTime pass{10 * predicted.firing.period, 11 * predicted.firing.period};
+    const lumbo_image::ColourBlood blood(predicted, vessel, pass, beam);
+    const lumbo_image::ColourBlood later(predicted, vessel, pass, beam, 1.0);
+    ASSERT_TRUE(blood.known());
+    // The line through the vessel's middle, and one 17 mm to the side of it.
+    const double middle = probe.place(0, 20000).line, aside = probe.place(-17000, 20000).line;
+    const std::vector<lumbo_image::ColourBlood::Echo>& echoes = blood.at(middle);
+    ASSERT_FALSE(echoes.empty());
+    EXPECT_TRUE(std::is_sorted(echoes.begin(), echoes.end(),
+                               [](const auto& a, const auto& b) { return a.along < b.along; }));
+    // The vessel lies 10-30 mm deep: no wider beam there than the widest.
+    double widest = 0;
+    for (double along = 9000; along <= 31000; along += 500)
+        widest = std::max(widest, lumbo_image::ColourBlood::acrossSigma(beam, along));
+    for (const lumbo_image::ColourBlood::Echo& echo : echoes) {
+        EXPECT_LE(std::abs(echo.across), 3 * widest) << echo.along;
+        // Towards the array as the vessel runs up to the right, at most its peak along the line.
+        EXPECT_GT(echo.speed, 0) << echo.along;
+        EXPECT_LE(echo.speed, 500000 * std::cos(std::numbers::pi / 4) + 1) << echo.along;
+        EXPECT_GT(echo.power, 0);
+    }
+    EXPECT_TRUE(blood.at(aside).empty());
+    ASSERT_FALSE(later.at(middle).empty());
+    EXPECT_NE(later.at(middle).front().along, echoes.front().along);
+    EXPECT_FALSE(lumbo_image::ColourBlood(predicted, vessel, {}, beam).known());
 }
 
 // The mean a wall filter leaves of spread shifts: none far above its

@@ -5,10 +5,13 @@
 #include "lumbo-image/checks/DopplerLimits.h"
 #include "lumbo-image/checks/WallFilterLift.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
+#include "lumbo-image/predictions/ColourBlood.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -80,9 +83,40 @@ constexpr double kNoisePushReach = 0.25;
 // colour lies off by up to this share of how far the fastest flow outruns
 // the scale.
 constexpr double kSplitWrapShare = 0.5;
+// The board's other passes meet other blood in a vessel: the speed a right
+// picture shows is worked out for this many more, as the blood lies a
+// whole second (a pulsing flow: whole periods) and more apart, so that how
+// far it moves from pass to pass tells how surely one picture reads it.
+constexpr int kOtherPasses = 12;
+// A picture reads a speed where it tells a flow this share faster from the
+// board's: where the allowance below and this many times how far the
+// speed moves between two passes leave it no room, one picture cannot
+// tell, whatever it shows. Where it moves by less than this least share
+// (σ) from pass to pass, the verdict is the allowance's alone.
+constexpr double kTellShare = 0.3;
+constexpr double kPassSigmas = 1.5;
+constexpr double kLeastPassMove = 0.10;
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure.
 constexpr double kMostSpeedError = 0.10;
+
+// How far the board's flow where a picture colours it moves over the
+// board's passes (`count` others besides this one): the deviation of the
+// sums over their mean's size; none without others.
+double passSpread(double here, const std::array<double, kOtherPasses>& others, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    double sum = here, squares = here * here;
+    for (std::size_t k = 0; k < count; ++k) {
+        sum += others[k];
+        squares += others[k] * others[k];
+    }
+    const double n = static_cast<double>(count + 1);
+    const double mean = sum / n;
+    const double variance = std::max(0.0, (squares - n * mean * mean) / (n - 1));
+    return mean != 0 ? std::sqrt(variance) / std::abs(mean) : 0.0;
+}
 
 VesselFlowReading skipped(const std::string& why, const std::string& workings = {})
 {
@@ -205,6 +239,9 @@ struct FlowTally {
     // fired is not, and the share over the whole pass is taken instead.
     Fired firedHeld{}, firedUnder{};
     bool firedKnown = true;
+    // The board's flow where the picture colours it, summed, held and
+    // under the cut-off alike, as the board's other passes meet its blood.
+    std::array<double, kOtherPasses> heldOther{}, underOther{};
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
@@ -218,22 +255,27 @@ struct VesselPixel {
 };
 
 // The board's flow as the colour lines sample it: a pixel between two
-// acquired colour lines shows their estimates interpolated, each line's of
-// the flow on it at that depth (blood alone: the still tissue beside a line
-// is filtered away). Where the lines lie further apart than the vessel's
+// acquired colour lines shows their lag-one correlations interpolated, each
+// line's of the flow on it at that depth (blood alone: the still tissue
+// beside a line is filtered away), so that the line taking in more blood
+// weighs the more. Where the lines lie further apart than the vessel's
 // core is wide, as deep on a convex array, the pixels about the axis show
 // the slower flow on the lines either side of it. Each line's estimate is
-// of the blood its beam takes in across it: the flow weighted by the echo's
-// power across the beam (Gaussian, of the B beam's −6 dB width) over the
-// vessel and by the share of it the wall filter passes, so that a vessel
-// narrower than the beam shows the mean of its whole width less the slow
-// blood by its wall that the filter takes.
+// of the blood its beam and gate take in about the sample: the flow
+// weighted by the echo's power across the beam (Gaussian, of the B beam's
+// −6 dB width) and along the line (the pulse through the range gate) and
+// by the share of it the wall filter passes. Where when each line fired is
+// known, that is the board's own blood there at each pulse of the line's
+// ensemble, each scatterer at its own distance off the axis: a vessel
+// narrower than the beam holds so few across it that their speeds, not the
+// profile's mean, set its colour. Elsewhere it is the profile's, the vessel
+// filled evenly.
 class ColourLines {
 public:
     ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
-                double hzPerSpeed)
+                double hzPerSpeed, double gateDepth, const ColourBlood& blood)
         : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
-          m_filter(filter), m_hzPerSpeed(hzPerSpeed)
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood)
     {
     }
 
@@ -241,11 +283,11 @@ public:
     double spacing() const { return m_spacing; }
 
     // The speed along the lines the pixel at `at` shows of the vessel; its
-    // own where no line beside it meets the vessel.
+    // own where no line beside it takes in its blood.
     double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
         if (!(m_spacing > 0))
-            return acrossBeam(vessel, pixelX, pixelZ, at);
+            return acrossBeam(vessel, pixelX, pixelZ, at, at.line).speed;
         const double u = at.line / m_spacing;
         const double first = std::floor(u);
         const double share = u - first;
@@ -253,23 +295,57 @@ public:
         for (const auto& [index, weight] : {std::pair{first, 1 - share}, std::pair{first + 1, share}}) {
             double x = 0, z = 0;
             m_probe.position(index * m_spacing, at.along, x, z);
-            if (weight <= 0 || !vessel.contains(x, z))
+            if (weight <= 0)
                 continue;
-            sum += weight * acrossBeam(vessel, x, z, m_probe.place(x, z));
-            weights += weight;
+            const Sampled sampled = acrossBeam(vessel, x, z, m_probe.place(x, z), index * m_spacing);
+            sum += weight * sampled.power * sampled.speed;
+            weights += weight * sampled.power;
         }
-        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at);
+        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at, at.line).speed;
     }
 
-    // The flow along the line at `on` that its beam takes in about (x, z).
-    double acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on) const
+private:
+    // A line's estimate and the blood's power it comes from.
+    struct Sampled {
+        double speed = 0, power = 0;
+    };
+
+    double passed(double speed) const { return m_filter.passed(speed * m_hzPerSpeed); }
+
+    // The beam's σ across the line at `along` µm down it, taken a quarter
+    // millimetre at a time: it changes slowly with depth, and working it
+    // out is slow.
+    double acrossSigma(double along) const
     {
-        constexpr int kSteps = 12;
-        // The −6 dB width halves the echo's amplitude: its power, which
-        // weights the estimate, is a Gaussian √2 narrower.
-        const double sigma = m_beam.valid() ? m_beam.at(on.along) / (2.355 * std::numbers::sqrt2) : 0.0;
+        const long step = std::lround(along / 250);
+        auto found = m_sigmas.find(step);
+        if (found == m_sigmas.end())
+            found = m_sigmas.emplace(step, ColourBlood::acrossSigma(m_beam, 250.0 * step)).first;
+        return found->second;
+    }
+
+    // The flow along the colour line `line` (at `on`) that its beam and
+    // gate take in about (x, z).
+    Sampled acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on, double line) const
+    {
+        const double sigma = acrossSigma(on.along);
         if (!(sigma > 0))
-            return vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+            return {vessel.speedTowardsArray(x, z, on.dirX, on.dirZ), vessel.contains(x, z) ? 1.0 : 0.0};
+        if (m_blood.known()) {
+            const double along = std::max(m_gateDepth, 1.0);
+            const std::vector<ColourBlood::Echo>& echoes = m_blood.at(line);
+            auto echo = std::lower_bound(echoes.begin(), echoes.end(), on.along - 3 * along,
+                                         [](const ColourBlood::Echo& e, double at) { return e.along < at; });
+            double sum = 0, weights = 0;
+            for (; echo != echoes.end() && echo->along <= on.along + 3 * along; ++echo) {
+                const double across = echo->across / sigma, axial = (echo->along - on.along) / along;
+                const double weight = echo->power * std::exp(-0.5 * (across * across + axial * axial));
+                sum += weight * echo->speed;
+                weights += weight;
+            }
+            return {weights > 0 ? sum / weights : 0.0, weights};
+        }
+        constexpr int kSteps = 12;
         double sum = 0, weights = 0;
         for (int k = -kSteps; k <= kSteps; ++k) {
             const double u = 2.5 * k / kSteps;
@@ -278,19 +354,21 @@ public:
             if (!vessel.contains(px, pz))
                 continue;
             const double speed = vessel.speedTowardsArray(px, pz, on.dirX, on.dirZ);
-            const double weight = std::exp(-0.5 * u * u) * m_filter.passed(speed * m_hzPerSpeed);
+            const double weight = std::exp(-0.5 * u * u) * passed(speed);
             sum += weight * speed;
             weights += weight;
         }
-        return weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+        return {weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ), weights};
     }
 
-private:
     const ProbeGeometry& m_probe;
     double m_spacing; // in lines of the array's elements
     const BeamWidth& m_beam;
     const WallFilterLift& m_filter;
     double m_hzPerSpeed;
+    double m_gateDepth; // µm, σ of the power along the line
+    const ColourBlood& m_blood;
+    mutable std::map<long, double> m_sigmas;
 };
 
 } // namespace
@@ -357,7 +435,22 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double hzPerSpeed = predicted.hzPerSpeed;
     const BeamWidth beam = BeamWidth::current();
     const WallFilterLift& response = predicted.response;
-    const ColourLines lines(probe, lumboGetParam("Color Line Density"), beam, response, hzPerSpeed);
+    const ColourBlood blood(predicted, vessel, shown, beam);
+    const int density = lumboGetParam("Color Line Density");
+    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood);
+    std::vector<ColourBlood> otherBlood;
+    std::vector<ColourLines> otherLines;
+    // A vessel twice as wide as its beam or more holds so many scatterers
+    // across it that its speed moves under a hundredth from pass to pass.
+    if (blood.known() && vessel.radius < beam.at(line.along)) {
+        const double apart = vessel.pulses ? vessel.periodSeconds * std::ceil(1 / vessel.periodSeconds) : 1.0;
+        otherBlood.reserve(kOtherPasses);
+        otherLines.reserve(kOtherPasses);
+        for (int k = 0; k < kOtherPasses; ++k) {
+            otherBlood.emplace_back(predicted, vessel, shown, beam, (k + 1) * apart);
+            otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood[k]);
+        }
+    }
     FlowTally tally;
     std::vector<VesselPixel> pixels;
     // The tissue about the vessel at the depth its flow is read at, and how
@@ -407,16 +500,20 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                 ++tally.colouredUnder;
                 const double sampled = lines.speed(vessel, at, lateral, depth);
                 tally.underTruth += sampled;
+                for (std::size_t k = 0; k < otherLines.size(); ++k)
+                    tally.underOther[k] += otherLines[k].speed(vessel, at, lateral, depth);
                 tally.underLevels.add(level);
                 fired(tally.firedUnder, sampled);
             }
             return;
         }
         ++tally.held;
-        const double sampled = lines.speed(vessel, at, lateral, depth);
         if (coloured) {
+            const double sampled = lines.speed(vessel, at, lateral, depth);
             ++tally.colouredHeld;
             tally.colouredTruth += sampled;
+            for (std::size_t k = 0; k < otherLines.size(); ++k)
+                tally.heldOther[k] += otherLines[k].speed(vessel, at, lateral, depth);
             tally.heldLevels.add(level);
             fired(tally.firedHeld, sampled);
         }
@@ -623,6 +720,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         tally.colouredHeld = tally.colouredUnder;
         tally.colouredTruth = tally.underTruth;
         tally.heldLevels = tally.underLevels;
+        tally.heldOther = tally.underOther;
     }
     const bool speedHeld = tally.colouredHeld > 0;
     // The board's flow when the lines fired: a pulsing one at its share.
@@ -710,6 +808,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double readFast = std::max(under, push);
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + readFast + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
+    const double moves = passSpread(tally.colouredTruth, tally.heldOther, otherLines.size());
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
                        "above the flow's %.0f Hz, %.3f m/s held to",
@@ -733,6 +832,23 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     if (vessel.pulses)
         workings += format(", and %.0f %% for the flow's change over %s (the flow %s)", pulse * 100,
                            timed ? "the lines' ensembles" : "the pass", moment.c_str());
+    // Two passes meet blood that reads apart by √2 times the spread of one.
+    const double passMove = kPassSigmas * std::numbers::sqrt2 * moves;
+    // What a reading may lie off as the board and settings alone say it,
+    // whichever way it lies: the noise's pull and the lift of a fast
+    // reading come from the picture.
+    const double told = kMostSpeedError + step / std::abs(expected) + pulse + wrap;
+    const double room = std::max(0.0, std::log(1 + kTellShare) - std::log(1 + told));
+    if (!otherLines.empty())
+        workings += format("\nover %zu more of the board's passes the blood its colour lines meet there moves the "
+                           "speed a right picture shows by %.1f %% (σ)",
+                           otherLines.size(), moves * 100);
+    if (moves >= kLeastPassMove && passMove > room)
+        return skip(format("the few blood scatterers its beam meets move the speed a right picture shows by %.0f %% "
+                           "from pass to pass (σ; %s): with the %.0f %% a reading may lie off, one picture cannot "
+                           "tell a flow %.0f %% faster from it",
+                           moves * 100, across.c_str(), told * 100, kTellShare * 100),
+                    workings);
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)

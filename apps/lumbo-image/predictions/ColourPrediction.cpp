@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace lumbo_image {
 
@@ -37,6 +38,17 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.filter = colourWallFilter();
     at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
     at.firing = ColourFiring::current(probe.elements());
+    // The board's pulse is two cycles within ±σ of its Gaussian window;
+    // each colour sample sums the demodulated echo over a gate of as many
+    // colour samples as the window factor, a σ of its length over √12. Both
+    // are amplitudes: the power they weight the blood by is √2 narrower.
+    const double sampling = lumboGetParam("Color Sampling Freq");
+    if (frequency > 0 && sampling > 0) {
+        const double perSecond = at.sound.board * 1e6 / 2;
+        const double pulse = 0.5 / frequency * perSecond;
+        const double gate = std::max(displaySetting(L"B", L"Color Window Factor", 3), 1) * perSecond / sampling;
+        at.gateDepth = std::sqrt(pulse * pulse + gate * gate / 12) / std::numbers::sqrt2;
+    }
     // As the display takes them where its file gives none.
     at.gain = displaySetting(L"B", L"Doppler Gain", 50);
     at.gainRange = displaySetting(L"B", L"Doppler Digital Gain Range", 0);

@@ -58,6 +58,9 @@ struct ColourPrediction {
     double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
     ColourWallFilter filter;
     WallFilterLift response{0, 1, 0};
+    // How far (µm, σ of the echo's power) along a colour line a sample
+    // takes in the blood: the pulse's envelope through the range gate.
+    double gateDepth = 0;
     // When each colour line fires its ensemble within a pass.
     ColourFiring firing;
     // The display's "Doppler Gain" and the dB its whole span gives: where

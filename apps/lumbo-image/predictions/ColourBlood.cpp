@@ -1,0 +1,71 @@
+#include "lumbo-image/predictions/ColourBlood.h"
+
+#include "simulators/PciSimulatedScatterer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace lumbo_image {
+
+ColourBlood::ColourBlood(const ColourPrediction& predicted, const PhantomVessel& vessel, const BoardTime& shown,
+                         const BeamWidth& beam, double later)
+    : m_predicted(predicted), m_vessel(vessel), m_shown(shown), m_later(later),
+      m_known(predicted.phantom && predicted.firing.known && predicted.firing.ensemble >= 2 && shown.known() &&
+              beam.valid() && predicted.field.probe.valid() && predicted.phantom->motion().strainPerFrame() == 0 &&
+              predicted.phantom->motion().bloodCount() > 0)
+{
+    if (!m_known)
+        return;
+    // The beam's width changes slowly down a line: the widest at the
+    // vessel's ends and middle bounds the blood a line takes in.
+    for (const auto& [x, z] : {std::pair{vessel.x1, vessel.z1}, std::pair{vessel.x2, vessel.z2},
+                               std::pair{vessel.centreX(), vessel.centreZ()}})
+        m_reach = std::max(m_reach, 3 * acrossSigma(beam, predicted.field.probe.place(x, z).along + vessel.radius));
+}
+
+double ColourBlood::acrossSigma(const BeamWidth& beam, double along)
+{
+    return beam.valid() ? beam.at(along) / (2.355 * std::numbers::sqrt2) : 0.0;
+}
+
+const std::vector<ColourBlood::Echo>& ColourBlood::at(double line) const
+{
+    if (!m_known)
+        return m_none;
+    const ColourFiring& firing = m_predicted.firing;
+    const BoardTime fired = firing.ensembleOf(m_shown, line);
+    if (!fired.known())
+        return m_none;
+    auto found = m_byTime.find(fired.from);
+    if (found != m_byTime.end())
+        return found->second;
+    const ProbeGeometry& probe = m_predicted.field.probe;
+    // The line the ensemble fires: its place across the array.
+    const double fires = std::round(line / firing.spacing) * firing.spacing;
+    std::vector<Echo> echoes;
+    std::vector<simulators::PciSimulatedScatterer> blood;
+    const double margin = m_vessel.radius;
+    for (int pulse = 0; pulse < firing.ensemble; ++pulse) {
+        const double time = m_later + fired.from + (fired.to - fired.from) * pulse / (firing.ensemble - 1);
+        blood.clear();
+        m_predicted.phantom->motion().bloodAt(time, 0, std::min(m_vessel.x1, m_vessel.x2) - margin,
+                                              std::max(m_vessel.x1, m_vessel.x2) + margin, blood);
+        for (const simulators::PciSimulatedScatterer& s : blood) {
+            if (!m_vessel.contains(s.x, s.z))
+                continue;
+            const BeamPlace place = probe.place(s.x, s.z);
+            const double across = (place.line - fires) * probe.lineSpacing(std::max(place.along, 0.0));
+            if (std::abs(across) > m_reach)
+                continue;
+            const double speed = m_vessel.speedTowardsArray(s.x, s.z, place.dirX, place.dirZ);
+            const double passed = m_predicted.response.passed(std::abs(speed) * m_predicted.hzPerSpeed);
+            echoes.push_back({place.along, across, speed, s.amplitude * s.amplitude * passed});
+        }
+    }
+    std::sort(echoes.begin(), echoes.end(), [](const Echo& a, const Echo& b) { return a.along < b.along; });
+    return m_byTime.emplace(fired.from, std::move(echoes)).first->second;
+}
+
+} // namespace lumbo_image
