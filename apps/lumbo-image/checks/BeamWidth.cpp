@@ -26,6 +26,9 @@ double pattern(const std::vector<double>& positions, const std::vector<double>& 
     return total > 0 ? std::hypot(re, im) / total : 0.0;
 }
 
+// A row of width D weighted alike opens 6 dB down at 1.2 λ z / D, one way.
+constexpr double kSixDb = 1.2;
+
 // An element's own directivity at u, as wide as the pitch: it hears less
 // aside, and nothing where the row's grating lobe would stand.
 double directivity(double u, double pitch)
@@ -126,7 +129,6 @@ double BeamWidth::twoWay(double depth, double across) const
     std::vector<double> transmitAt(static_cast<std::size_t>(count)), alike(static_cast<std::size_t>(count), 1.0);
     for (int e = 0; e < count; ++e)
         transmitAt[static_cast<std::size_t>(e)] = (e - (count - 1) / 2.0) * m_pitch;
-    constexpr double kSixDb = 1.2;
     constexpr double kSideLobesGone = 1.5; // widened this much, only the main lobe is left
     const double focal = kSixDb * m_wavelength * depth / row;
     const double spread = std::hypot(focal, row * std::abs(1 - depth / focus));
@@ -146,8 +148,6 @@ double BeamWidth::at(double depth) const
     const double wr = receiveWidth(depth);
     const double focus = m_focus > 0 ? m_focus : depth;
     const double transmit = std::min(focus / m_fNumber, m_array);
-    // A row of width D weighted alike opens 6 dB down at 1.2 λ z / D, one way.
-    constexpr double kSixDb = 1.2;
     const double wt = std::max(kSixDb * m_wavelength * depth / transmit, transmit * std::abs(depth - focus) / focus);
     // The product of the two patterns, each taken as Gaussian.
     return wt * wr / std::hypot(wt, wr);

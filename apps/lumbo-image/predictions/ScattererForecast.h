@@ -6,8 +6,8 @@
 #pragma once
 
 #include "lumbo-image/checks/BeamWidth.h"
-#include "lumbo-image/predictions/BeamProfile.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/BeamProfile.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 namespace lumbo_image {
