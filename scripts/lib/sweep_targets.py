@@ -4,6 +4,7 @@ mm, speeds in m/s, periods in ms, written in the board file's µm and µm/s.
 import math
 
 SPECKLE = 300  # the speckle's amplitude, as the shipped board's
+SPECKLE_DENSITY = 2  # its scatterers per mm²
 
 
 class Point:
@@ -86,7 +87,7 @@ class Board:
     def text(self):
         # The shipped board plugs probes 1 and 2; the third connector takes
         # the L64.
-        lines = ["connector 2 3", f"sound {self.sound}", f"speckle {self.seed} 2 {SPECKLE}"]
+        lines = ["connector 2 3", f"sound {self.sound}", f"speckle {self.seed} {SPECKLE_DENSITY} {SPECKLE}"]
         for target in self.points + self.cysts + self.vessels + self.walls:
             lines.append(target.statement())
         return "\n".join(lines) + "\n"

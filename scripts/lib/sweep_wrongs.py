@@ -9,7 +9,8 @@ import math
 import random
 
 from sweep_cases import cyst_readable, place_clear, right_case
-from sweep_targets import Cyst, Point
+from sweep_field import TRANSMIT
+from sweep_targets import SPECKLE, SPECKLE_DENSITY, Cyst, Point
 
 # The ways a right case's pictures are made wrong, and how often each is drawn.
 WRONGS = [("faster", 10), ("slower", 10), ("vessel moved", 10), ("point moved", 15), ("cyst", 10),
@@ -124,7 +125,11 @@ def _pitch_modes(case):
     # A pitch error moves what lies off the middle by a fifth of its offset.
     if any(isinstance(t, Point) and abs(t.x) >= 4 for t in read.get("b", [])):
         modes.append("b")
-    if any(isinstance(t, Point) and abs(t.x) >= 4 for t in read.get("compound", [])):
+    # Compound holds its points against B's, which the pitch error draws
+    # wrong too: a point it places only where B's top shows (one whose
+    # forecast stands it less surely over the speckle) proves nothing there.
+    if any(isinstance(t, Point) and abs(t.x) >= 4 and _held_over_speckle(case, t)
+           for t in read.get("compound", [])):
         modes.append("compound")
     vessel = case.board.vessels[0] if case.board.vessels else None
     if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
@@ -133,6 +138,29 @@ def _pitch_modes(case):
         if read.get("pw") and _gate_misses_core(case, vessel):
             modes.append("pw")
     return modes
+
+
+# How far over the brightest hundredth of the speckle's grains (dB) a point's
+# top must be forecast for the point checks to hold it whatever either
+# picture shows there: theirs holds from 12 dB, and the board's sparse
+# scatterers light the grains about a point up to some 3 dB brighter than
+# speckle of its density on the average.
+HELD_OVER_SPECKLE = 15.0
+
+
+def _held_over_speckle(case, point):
+    """Whether a point's top stands far enough over the speckle about it for
+    the checks to hold it by its forecast: its echo against the brightest
+    hundredth of fully developed speckle of the board's density and
+    amplitude, through the beam there (the check's Gaussian across and the
+    pulse along)."""
+    _, along = case.field.line_of(point.x, point.z)
+    width = case.field.tapered_beam(along, case.board.sound)
+    across = width / (2 * math.sqrt(2 * math.log(2))) / math.sqrt(2)
+    pulse = case.board.sound / TRANSMIT * 1000 / 2
+    mean = SPECKLE_DENSITY * 2 * math.pi * across * pulse * SPECKLE ** 2
+    brightest = mean * math.log(100)
+    return 10 * math.log10(point.amplitude ** 2 / brightest) >= HELD_OVER_SPECKLE
 
 
 PITCH_SHIFT = 1 - 300 / 360  # the share of its offset by which the gate's line lands nearer the middle

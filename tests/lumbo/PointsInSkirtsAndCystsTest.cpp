@@ -6,8 +6,13 @@
 #include "ModeChecking.h"
 #include "ShippedDefaults.h"
 #include "TestData.h"
+#include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/CystCheck.h"
 #include "lumbo-image/checks/PointCheck.h"
+#include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/predictions/BeamProfile.h"
+#include "lumbo-image/predictions/CystForecast.h"
+#include "lumbo-image/predictions/ScattererForecast.h"
 #include "lumbo-image/session/Modes.h"
 #include "lumbo-image/session/SdkStart.h"
 #include "lumbo/lumbo.h"
@@ -290,6 +295,65 @@ TEST_P(PointsInSkirtsAndCystsTest, ABrightPointsFringeIsNoCyst)
     const std::string text = "sound " + std::to_string(GetParam()) + "\nspeckle 13758 2 300\npoint 7400 25700 9639\n";
     for (const lumbo_image::Check& check : imageBChecks(phantomOf(text), 2, 34))
         EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+}
+
+// The convex probe, focused 20 mm down, spreads its echo 40 mm down over a
+// skirt millimetres wide: the receive side lobes under a transmit beam as
+// wide as its aperture's shadow there, and no grating lobe, where each
+// element hears nothing. A small cyst 44 mm down, which right pictures draw
+// 1-2 dB dark, is forecast through that skirt and not checked, its line
+// saying why (the main lobe alone forecasts it over 13 dB dark); the same
+// cyst near the focus is read, and so is one whose middle a point at its
+// centre cuts through its side quarters, by the quarters above and below,
+// which keep their axis.
+TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
+{
+    ASSERT_EQ(lumboActivateProbeConnector(1), 1);
+    ASSERT_EQ(lumboSelectProbe(2), 1);
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const lumbo_image::ProbeGeometry probe = lumbo_image::ProbeGeometry::current();
+    ASSERT_TRUE(beam.valid());
+    const lumbo_image::BeamProfile nearFocus(beam, 20000, probe.lineSpacing(20000));
+    const lumbo_image::BeamProfile below(beam, 40000, probe.lineSpacing(40000));
+    EXPECT_GT(below.shareBeyond(1000), 0.05);
+    EXPECT_GT(below.shareBeyond(1000), 3 * nearFocus.shareBeyond(1000));
+    const double gratingLobe = 2 * beam.halfLength() * 40000 / probe.pitch();
+    EXPECT_LT(beam.twoWay(40000, gratingLobe), 1e-4);
+    EXPECT_LT(below.reach(), gratingLobe / 2);
+
+    const lumbo_image::ImagedField field{probe, 0, double(probe.elements() - 1), 90000, {}};
+    const std::string sound = "sound " + std::to_string(GetParam()) + "\n";
+    const struct {
+        const char* board;
+        bool readable;
+    } cases[] = {
+        {"speckle 77311 2 300\ncyst 10100 44000 1830\n", false},
+        {"speckle 77311 2 300\ncyst 10100 25000 1830\n", true},
+        {"speckle 10110 2 300\npoint -12700 14000 1856\ncyst -12700 14000 1640\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        const auto board = phantomOf(sound + c.board);
+        const std::vector<lumbo_image::CystForecast> forecasts = lumbo_image::forecastCysts(board, field, beam);
+        ASSERT_EQ(forecasts.size(), 1u);
+        const lumbo_image::CystForecast& forecast = forecasts[0];
+        EXPECT_EQ(forecast.readable, c.readable) << forecast.forecastDarker << ": " << forecast.unread;
+        lumbo_image::CystForecast mainLobe = forecast;
+        mainLobe.profile = {};
+        const double alone = lumbo_image::forecastDarkness(board, lumbo_image::ScattererForecast(board, beam, probe),
+                                                           mainLobe);
+        if (!c.readable) {
+            EXPECT_GT(alone, lumbo_image::kCystForecastDb + 3);
+            EXPECT_LT(forecast.forecastDarker, alone - 5);
+            EXPECT_NE(forecast.unread.find("of its echo drawn more than that width aside), leave its middle "),
+                      std::string::npos)
+                << forecast.unread;
+        }
+    }
+    const auto pointed = phantomOf(sound + cases[2].board);
+    const lumbo_image::CystForecast centred = lumbo_image::forecastCysts(pointed, field, beam).front();
+    for (int quarter = 0; quarter < 4; ++quarter)
+        EXPECT_EQ(centred.keepsAxis(pointed, quarter), quarter >= 2) << quarter;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

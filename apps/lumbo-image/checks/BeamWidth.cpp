@@ -26,6 +26,17 @@ double pattern(const std::vector<double>& positions, const std::vector<double>& 
     return total > 0 ? std::hypot(re, im) / total : 0.0;
 }
 
+// A row of width D weighted alike opens 6 dB down at 1.2 λ z / D, one way.
+constexpr double kSixDb = 1.2;
+
+// An element's own directivity at u, as wide as the pitch: it hears less
+// aside, and nothing where the row's grating lobe would stand.
+double directivity(double u, double pitch)
+{
+    const double phase = std::numbers::pi * u * pitch;
+    return phase > 0 ? std::abs(std::sin(phase) / phase) : 1.0;
+}
+
 } // namespace
 
 BeamWidth BeamWidth::current()
@@ -103,6 +114,31 @@ double BeamWidth::cutShare(double depth, double fromEnd) const
     return std::max(cut(receiveAperture(depth)), cut(std::min(focus / m_fNumber, m_array)));
 }
 
+double BeamWidth::twoWay(double depth, double across) const
+{
+    if (!valid() || depth <= 0)
+        return 0;
+    std::vector<double> positions, weights;
+    receiveRow(depth, positions, weights);
+    const double u = std::abs(across) / (m_wavelength * depth);
+    const double receive = pattern(positions, weights, u) * directivity(u, m_pitch);
+    // The transmit row, its elements alike, as wide as the focus opens it.
+    const double focus = m_focus > 0 ? m_focus : depth;
+    const int count = std::max(2, static_cast<int>(std::lround(std::min(focus / m_fNumber, m_array) / m_pitch)));
+    const double row = count * m_pitch;
+    std::vector<double> transmitAt(static_cast<std::size_t>(count)), alike(static_cast<std::size_t>(count), 1.0);
+    for (int e = 0; e < count; ++e)
+        transmitAt[static_cast<std::size_t>(e)] = (e - (count - 1) / 2.0) * m_pitch;
+    constexpr double kSideLobesGone = 1.5; // widened this much, only the main lobe is left
+    const double focal = kSixDb * m_wavelength * depth / row;
+    const double spread = std::hypot(focal, row * std::abs(1 - depth / focus));
+    const double q = u * focal / spread;
+    // The row's first null lies at 1 / row in these units.
+    if (spread >= kSideLobesGone * focal && q * row > 1)
+        return 0;
+    return receive * pattern(transmitAt, alike, q) * directivity(q, m_pitch);
+}
+
 double BeamWidth::at(double depth) const
 {
     if (!valid() || depth <= 0)
@@ -112,8 +148,6 @@ double BeamWidth::at(double depth) const
     const double wr = receiveWidth(depth);
     const double focus = m_focus > 0 ? m_focus : depth;
     const double transmit = std::min(focus / m_fNumber, m_array);
-    // A row of width D weighted alike opens 6 dB down at 1.2 λ z / D, one way.
-    constexpr double kSixDb = 1.2;
     const double wt = std::max(kSixDb * m_wavelength * depth / transmit, transmit * std::abs(depth - focus) / focus);
     // The product of the two patterns, each taken as Gaussian.
     return wt * wr / std::hypot(wt, wr);

@@ -32,6 +32,13 @@ public:
     // end, the share (0 to 1/2) of its receive aperture at `depth`, or of
     // its transmit aperture, whichever is larger, that the end cuts off.
     double cutShare(double depth, double fromEnd) const;
+    // The two-way amplitude (1 on the axis) of a scatterer `across` µm
+    // beside the line at `depth` µm: the receive row's focal pattern, side
+    // lobes and all, times the transmit row's, whose main lobe away from
+    // its focus widens to the row's shadow there and leaves no side lobes.
+    // Below a shallow focus the transmit beam lights a wide stretch evenly,
+    // and the receive side lobes carry its echo in from millimetres aside.
+    double twoWay(double depth, double across) const;
 
     // The receive elements open at `depth` (µm across the line) and their
     // weights, the focus record's window cut to the aperture.

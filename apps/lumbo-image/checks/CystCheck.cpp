@@ -223,8 +223,7 @@ CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSi
             if (!field.holds(x, z, kFieldMargin))
                 continue;
             if (forecast.inMiddle(phantom, x, z)) {
-                const double dx = x - forecast.cyst.x, dz = z - forecast.cyst.z;
-                quarters[std::abs(dx) > std::abs(dz) ? (dx > 0 ? 0 : 1) : (dz > 0 ? 2 : 3)].push_back(image.at(u, v));
+                quarters[forecast.quarterOf(x, z)].push_back(image.at(u, v));
             } else if (forecast.inRing(phantom, x, z)) {
                 ring.push_back(image.at(u, v));
             }
@@ -232,9 +231,9 @@ CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSi
     std::vector<int> middle;
     for (const auto& quarter : quarters)
         middle.insert(middle.end(), quarter.begin(), quarter.end());
-    for (auto& quarter : quarters)
-        if (tellsASide(quarter.size(), middle.size(), kMiddleLeast))
-            drawn.middle = std::max(drawn.middle, share(quarter, kCystMiddlePercent));
+    for (int q = 0; q < 4; ++q)
+        if (tellsASide(quarters[q].size(), middle.size(), kMiddleLeast) && forecast.keepsAxis(phantom, q))
+            drawn.middle = std::max(drawn.middle, share(quarters[q], kCystMiddlePercent));
     drawn.middlePixels = static_cast<int>(middle.size());
     drawn.specklePixels = static_cast<int>(ring.size());
     // A middle too small for its quarters to tell is held whole.

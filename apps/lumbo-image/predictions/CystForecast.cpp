@@ -29,11 +29,6 @@ constexpr double kMiddleStep = 100;
 constexpr double kRingStep = 200;
 constexpr double kFaintestPower = 1e-4;
 
-int quarterOf(double dx, double dz)
-{
-    return std::abs(dx) > std::abs(dz) ? (dx > 0 ? 0 : 1) : (dz > 0 ? 2 : 3);
-}
-
 double shareOf(std::vector<double>& values, int percent)
 {
     const auto at = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) * percent / 100);
@@ -50,14 +45,16 @@ double forecastDarkness(const simulators::PciSimulatedPhantom& phantom, const Sc
                         const CystForecast& forecast)
 {
     const auto level = [&](double x, double z) {
-        return 10 * std::log10(std::max(scatterers.specklePower(x, z, forecast.drawnWidth), kFaintestPower));
+        const double power = forecast.profile.valid() ? scatterers.specklePower(x, z, forecast.profile)
+                                                      : scatterers.specklePower(x, z, forecast.drawnWidth);
+        return 10 * std::log10(std::max(power, kFaintestPower));
     };
     const auto& cyst = forecast.cyst;
     std::vector<double> quarters[4], ring, middle;
     for (double dz = -forecast.middle; dz <= forecast.middle; dz += kMiddleStep)
         for (double dx = -forecast.middle; dx <= forecast.middle; dx += kMiddleStep)
             if (forecast.inMiddle(phantom, cyst.x + dx, cyst.z + dz))
-                quarters[quarterOf(dx, dz)].push_back(level(cyst.x + dx, cyst.z + dz));
+                quarters[forecast.quarterOf(cyst.x + dx, cyst.z + dz)].push_back(level(cyst.x + dx, cyst.z + dz));
     for (double dz = -forecast.ringTo; dz <= forecast.ringTo; dz += kRingStep)
         for (double dx = -forecast.ringTo; dx <= forecast.ringTo; dx += kRingStep)
             if (forecast.inRing(phantom, cyst.x + dx, cyst.z + dz))
@@ -65,9 +62,9 @@ double forecastDarkness(const simulators::PciSimulatedPhantom& phantom, const Sc
     double brightest = -1e9;
     for (const auto& quarter : quarters)
         middle.insert(middle.end(), quarter.begin(), quarter.end());
-    for (auto& quarter : quarters)
-        if (tellsASide(quarter.size(), middle.size(), 4))
-            brightest = std::max(brightest, shareOf(quarter, kCystMiddlePercent));
+    for (int q = 0; q < 4; ++q)
+        if (tellsASide(quarters[q].size(), middle.size(), 4) && forecast.keepsAxis(phantom, q))
+            brightest = std::max(brightest, shareOf(quarters[q], kCystMiddlePercent));
     if (middle.empty() || ring.empty())
         return 0;
     if (brightest < -1e8)
@@ -113,6 +110,20 @@ bool CystForecast::inRing(const simulators::PciSimulatedPhantom& phantom, double
 {
     const double from = std::hypot(x - cyst.x, z - cyst.z);
     return from >= ringFrom && from <= ringTo && clearOfTargets(phantom, x, z, kCystClearOfTargets, &cyst);
+}
+
+int CystForecast::quarterOf(double x, double z) const
+{
+    const double dx = x - cyst.x, dz = z - cyst.z;
+    return std::abs(dx) > std::abs(dz) ? (dx > 0 ? 0 : 1) : (dz > 0 ? 2 : 3);
+}
+
+bool CystForecast::keepsAxis(const simulators::PciSimulatedPhantom& phantom, int quarter) const
+{
+    const double half = middle / 2;
+    const double dx = quarter == 0 ? half : quarter == 1 ? -half : 0;
+    const double dz = quarter == 2 ? half : quarter == 3 ? -half : 0;
+    return inMiddle(phantom, cyst.x + dx, cyst.z + dz);
 }
 
 double CystForecast::middleArea(const simulators::PciSimulatedPhantom& phantom) const
@@ -169,6 +180,12 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         if (!field.holds(cyst.x, cyst.z))
             continue;
         CystForecast forecast = placed(cyst, field, beam);
+        // The board's own cysts are forecast through the beam's whole
+        // pattern: below a shallow focus its skirt lights a small cyst's
+        // middle from the speckle a few millimetres aside.
+        const double along = field.probe.place(cyst.x, cyst.z).along;
+        forecast.profile = BeamProfile(beam, along, field.probe.lineSpacing(along),
+                                       forecast.beamWidth / beam.at(along));
         if (forecast.middle >= kCystMiddleLeast && phantom.speckleDensity() > 0 && forecast.beamWidth > 0)
             forecast.forecastDarker = forecastDarkness(phantom, scatterers, forecast);
         if (phantom.speckleDensity() <= 0)
@@ -182,9 +199,12 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
             forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide", cyst.radius / 1000,
                                      kCystMiddleLeast / 1000);
         else if (forecast.forecastDarker < kCystForecastDb)
-            forecast.unread = format("the board's scatterers about it, through the %.2f mm beam drawn there, leave "
-                                     "its middle %.1f dB under the speckle about it, under %.0f",
-                                     forecast.drawnWidth / 1000, forecast.forecastDarker, kCystForecastDb);
+            forecast.unread = format("the board's scatterers about it, through the %.2f mm beam drawn there (%.0f %% "
+                                     "of its echo drawn more than that width aside), leave its middle %.1f dB under "
+                                     "the speckle about it, under %.0f",
+                                     forecast.drawnWidth / 1000,
+                                     100 * forecast.profile.shareBeyond(forecast.drawnWidth), forecast.forecastDarker,
+                                     kCystForecastDb);
         else if (!field.holds(cyst.x, cyst.z, forecast.middle)) {
             forecast.cutByEdge = true;
             forecast.unread = "the picture's edge cuts its middle";

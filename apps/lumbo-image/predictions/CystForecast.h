@@ -4,8 +4,10 @@
 // inside its wall, draws far darker than the speckle about it, whose echo
 // reaches that far in only through the beam's skirt. How much darker the
 // board's own scatterers about it leave it is forecast from them
-// (ScattererForecast): its speckle is sparse, and a few scatterers by the
-// wall may light a middle as bright as the speckle about it. A cyst too
+// (ScattererForecast), through the beam's whole pattern across the line
+// (BeamProfile): its speckle is sparse, and a few scatterers by the wall,
+// or a few millimetres past it where a shallow focus leaves the beam a
+// wide skirt, may light a middle as bright as the speckle about it. A cyst too
 // small to have such a middle, one whose scatterers light its middle, or
 // one without speckle about it to be told from, carries no verdict.
 #pragma once
@@ -13,6 +15,7 @@
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/BeamProfile.h"
 #include "lumbo-image/predictions/ScattererForecast.h"
 #include "simulators/PciSimulatedPhantom.h"
 
@@ -68,6 +71,10 @@ struct CystForecast {
     double beamWidth = 0; // µm, at its centre's depth
     // As wide as the picture draws it: the lines interpolated across.
     double drawnWidth = 0;
+    // The beam's whole pattern across the line there, as the picture
+    // draws it; the darkness is forecast through it where it is valid, a
+    // Gaussian `drawnWidth` wide where not.
+    BeamProfile profile;
     // How much darker than the speckle about it the board's scatterers
     // leave its middle's brightest quarter in that beam (dB), as the
     // picture's middle is read.
@@ -87,6 +94,14 @@ struct CystForecast {
     // board's other targets).
     bool inMiddle(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
     bool inRing(const simulators::PciSimulatedPhantom& phantom, double x, double z) const;
+    // Which quarter of its middle (x, z) µm lies in: 0 and 1 to either
+    // side of its centre, 2 below and 3 above it.
+    int quarterOf(double x, double z) const;
+    // Whether its middle keeps a quarter's own axis, half way out from its
+    // centre: a quarter that a point's arc cuts through there keeps only
+    // its corners, by the wall, where the speckle past it reaches in
+    // across the beam, and tells no side however many pixels they hold.
+    bool keepsAxis(const simulators::PciSimulatedPhantom& phantom, int quarter) const;
     // How much of the board its middle holds so (µm²): a right picture
     // draws it on as many pixels as that area covers.
     double middleArea(const simulators::PciSimulatedPhantom& phantom) const;

@@ -54,17 +54,38 @@ double ScattererForecast::meanPower(double width) const
            m_beam.halfLength();
 }
 
+double ScattererForecast::specklePower(double x, double z, const BeamProfile& profile) const
+{
+    if (!profile.valid())
+        return 1;
+    // The mean power of speckle through that pattern: its integral across
+    // the line for the Gaussian's.
+    const double mean = m_phantom->speckleDensity() / 1e6 * m_meanSquare * profile.integral() *
+                        std::sqrt(2 * std::numbers::pi) * m_beam.halfLength();
+    return weighed(x, z, profile.reach(), [&](double u) { return profile.power(u); }, false, mean);
+}
+
 double ScattererForecast::gathered(double x, double z, double width, bool points) const
+{
+    // The two-way amplitude's −6 dB width as a Gaussian's, squared for
+    // power.
+    const double across = acrossSigma(width);
+    return weighed(
+        x, z, kReachInSigmas * across, [&](double u) { return std::exp(-0.5 * u * u / (across * across)); }, points,
+        meanPower(width));
+}
+
+template <typename Across>
+double ScattererForecast::weighed(double x, double z, double reach, const Across& across, bool points,
+                                  double mean) const
 {
     const double density = m_phantom->speckleDensity() / 1e6; // per µm²
     const BeamPlace at = m_probe.place(x, z);
-    if (!(density > 0) || !(m_meanSquare > 0) || !(width > 0))
+    if (!(density > 0) || !(m_meanSquare > 0) || !(reach > 0) || !(mean > 0))
         return 1;
-    // The two-way amplitude's −6 dB width as a Gaussian's, squared for
-    // power; along the beam the pulse, as long as the display draws it.
-    const double across = acrossSigma(width);
+    // Along the beam the pulse, as long as the display draws it.
     const double along = m_beam.halfLength();
-    const double reach = kReachInSigmas * std::max(across, along);
+    reach = std::max(reach, kReachInSigmas * along);
     const auto& scatterers = m_phantom->scatterers();
     auto s = std::lower_bound(scatterers.begin(), scatterers.end(), x - reach,
                               [](const simulators::PciSimulatedScatterer& p, double v) { return p.x < v; });
@@ -74,10 +95,9 @@ double ScattererForecast::gathered(double x, double z, double width, bool points
         if (std::abs(dz) > reach || (!points && isPoint(*m_phantom, *s)))
             continue;
         const double u = dx * at.dirZ - dz * at.dirX, v = dx * at.dirX + dz * at.dirZ;
-        sum += s->amplitude * s->amplitude *
-               std::exp(-0.5 * (u * u / (across * across) + v * v / (along * along)));
+        sum += s->amplitude * s->amplitude * across(u) * std::exp(-0.5 * v * v / (along * along));
     }
-    return sum / meanPower(width);
+    return sum / mean;
 }
 
 } // namespace lumbo_image

@@ -7,6 +7,7 @@
 
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
+#include "lumbo-image/predictions/BeamProfile.h"
 #include "simulators/PciSimulatedPhantom.h"
 
 namespace lumbo_image {
@@ -24,6 +25,9 @@ public:
     // in a beam `width` µm wide there: the width the picture draws, its
     // lines interpolated across.
     double specklePower(double x, double z, double width) const;
+    // The same through the beam's whole pattern across the line as the
+    // picture draws it there (`profile`), its skirt and all.
+    double specklePower(double x, double z, const BeamProfile& profile) const;
     // What that average (1) is in a point target's echo power: the
     // amplitude² a point drawn at the beam's middle gives, against the
     // scatterers' mean square amplitude summed over the beam's `width` µm
@@ -32,6 +36,11 @@ public:
 
 private:
     double gathered(double x, double z, double width, bool points) const;
+    // The scatterers' power within `reach` µm across the line through
+    // (x, z), each weighted by `across` (of µm beside the line) and the
+    // pulse along it, against `mean`.
+    template <typename Across>
+    double weighed(double x, double z, double reach, const Across& across, bool points, double mean) const;
 
     const simulators::PciSimulatedPhantom* m_phantom;
     BeamWidth m_beam;
