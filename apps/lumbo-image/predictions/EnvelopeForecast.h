@@ -5,12 +5,13 @@
 // speed, and the brightest of them is seldom the fastest: its envelope runs
 // well under the fastest blood's shift, the more so the fewer there are. A
 // broad vessel fills the gate with many, their speckle brightest about the
-// band's peak near the fastest's shift. The forecast draws a right strip of
-// the board's own blood as it passes the gate, each scatterer's spectrum
-// spread by the pulse's band, the apertures, the wall filter and the
-// spectral window as one speed's is, the scatterers' echoes summed in
-// their phases; it draws it on the strip's grey map at the band's usual
-// level and reads it as the check reads a picture.
+// band's peak near the fastest's shift. The forecast makes a right strip of
+// the board's own blood as it passes the gate: each scatterer's echo pulse
+// by pulse, as the gate's demodulation and the pulse take it in along the
+// line and the beam across it, in the phase its path gives it; each
+// column's spectrum through the strip's spectral window and wall filter,
+// drawn on the strip's grey map at the band's usual level; and reads it as
+// the check reads a picture.
 #pragma once
 
 #include "lumbo-image/checks/DopplerEnvelope.h"
@@ -38,7 +39,7 @@ struct GateBlood {
     int towards = 1;           // +1 where the flow comes towards the array, -1 away
 };
 
-// How the strip shows one speed and draws its spectra.
+// How the strip takes its spectra and draws them.
 struct StripDrawing {
     double from = 0;         // nothing shown under this share of the fastest's shift (what the wall filter leaves)
     double wallFilter = 0;   // the wall filter's cut-off, a share of the fastest's shift
@@ -61,8 +62,9 @@ public:
     // `width` columns from the board's start, `height` rows for its bins (1
     // where nothing is forecast).
     double share(const StripScale& scale, int width, int height) const;
-    // The gate's `along` for `samples` samples at `sampleRate` Hz taken
-    // through `taps`, a pulse of `wavelength` µm in a medium of `sound` m/s.
+    // Lays the gate's `along`: its samples at `sampleRate` Hz summed
+    // through the demodulation's `taps`, a pulse of `wavelength` µm in a
+    // medium of `sound` m/s.
     static void lay(GateBlood& gate, const std::vector<double>& taps, double sampleRate, double sound,
                     double wavelength);
 
