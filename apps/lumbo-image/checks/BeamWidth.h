@@ -45,12 +45,13 @@ public:
     void receiveRow(double depth, std::vector<double>& positions, std::vector<double>& weights) const;
     double pitch() const { return m_pitch; }
     double arrayLength() const { return m_array; }
+    // The one-way −6 dB width (µm) of the receive aperture at `depth`, at
+    // B's wavelength.
+    double receiveWidth(double depth) const;
 
 private:
     // The length (µm) of the receive aperture open at `depth`.
     double receiveAperture(double depth) const;
-    // The one-way −6 dB width (µm) of the receive aperture at `depth`.
-    double receiveWidth(double depth) const;
 
     double m_wavelength = 0; // µm
     double m_array = 0;      // µm, the whole array's length

@@ -83,20 +83,16 @@ DopplerSpread DopplerSpread::current(double depth, double cosine)
 DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, double lowPass,
                              const std::vector<double>& transmit, const std::vector<double>& receive,
                              const std::vector<double>& receiveWeights, double depth, double cosine)
-    : m_lowPass(lowPass)
+    : m_lowPass(lowPass), m_samples(samples), m_sampleRate(sampleRate)
 {
     if (frequency <= 0 || samples <= 0 || sampleRate <= 0 || depth <= 0 || transmit.empty() || receive.empty() ||
         receive.size() != receiveWeights.size())
         return;
     const auto bins = static_cast<std::size_t>(kMostShare / kStep) + 1;
-    // The demodulation's taps, as the SDK lays them over the gate: without
-    // a cut-off, the gate's plain average.
-    std::vector<double> taps(static_cast<std::size_t>(samples), 1.0);
-    for (int i = 0; i < samples && lowPass > 0; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples);
-        const double x = (i - samples / 2) * lowPass;
-        taps[static_cast<std::size_t>(i)] = (x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x)) * hann;
-    }
+    // Elements a pitch apart, each the pitch wide.
+    const double span = transmit.back() - transmit.front();
+    m_transmitAperture = transmit.size() > 1 ? span * static_cast<double>(transmit.size()) / (transmit.size() - 1) : 0;
+    const std::vector<double> taps = demodulation(samples, lowPass);
     // A frequency f of the echo shifts by f / frequency of the blood's shift:
     // the pulse's Gaussian band (σ frequency / π) as the low-pass passes it.
     std::vector<double> axial(bins);
@@ -134,6 +130,17 @@ DopplerSpread::DopplerSpread(double frequency, int samples, double sampleRate, d
         }
         m_power[k] = sum * sum;
     }
+}
+
+std::vector<double> DopplerSpread::demodulation(int samples, double lowPass)
+{
+    std::vector<double> taps(static_cast<std::size_t>(std::max(samples, 0)), 1.0);
+    for (int i = 0; i < samples && lowPass > 0; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / samples);
+        const double x = (i - samples / 2) * lowPass;
+        taps[static_cast<std::size_t>(i)] = (x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x)) * hann;
+    }
+    return taps;
 }
 
 DopplerSpread DopplerSpread::band(const std::vector<double>& shares, const std::vector<double>& weights,

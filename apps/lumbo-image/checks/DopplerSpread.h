@@ -58,6 +58,15 @@ public:
 
     // The low-pass's cut-off it was made with, a share of the gate's sample rate.
     double lowPass() const { return m_lowPass; }
+    // The length (µm) of the transmit aperture it was made with.
+    double transmitAperture() const { return m_transmitAperture; }
+    // The gate's samples and their rate it was made with.
+    int samples() const { return m_samples; }
+    double sampleRate() const { return m_sampleRate; }
+    // The demodulation's taps, as the SDK lays them over the gate's
+    // `samples`: a Hann-windowed low-pass of cut-off `lowPass` (a share of
+    // their rate); without one, the gate's plain average.
+    static std::vector<double> demodulation(int samples, double lowPass);
     DopplerSpread() = default;
 
 private:
@@ -66,6 +75,9 @@ private:
     static constexpr double kStep = 0.002;
     std::vector<double> m_power;
     double m_lowPass = 0;
+    int m_samples = 0;
+    double m_sampleRate = 0;
+    double m_transmitAperture = 0;
 };
 
 } // namespace lumbo_image

@@ -315,22 +315,23 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                     false,
                     format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the noise; %s",
                            noiseText.c_str(), kEdgeDb, predictedText.c_str())};
-        // Each column's envelope lies about a dB under its brightest, which
-        // the band's speckle lifts over its mean: between where the predicted
-        // band of the gate's speeds peaks and where it falls that dB under
-        // its peak, halfway (measured: 1.6 to 6 mm vessels pulsing at 25 to
-        // 45 mm on the linear and convex probes, read at the peak 3 to 7 %
-        // fast, at the fall 2 to 12 % slow).
+        // Each column's envelope lies about a dB under its brightest: on the
+        // blood that echoes most in the gate then, which in a thin vessel is
+        // seldom its fastest. Held to where it lies on a right strip of the
+        // board's own blood passing the gate, drawn and read as this one.
         const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
-        const double envelopeShare =
-            predicted.band.valid() ? (predicted.band.peakShare() + 1 + predicted.band.beyond(envelopeDb)) / 2 : 1;
+        StripDrawing drawing = predicted.drawing;
+        drawing.greyPerDb = stripMap().greyPerDb();
+        const EnvelopeForecast forecast(predicted.blood, drawing);
+        const double envelopeShare = forecast.valid() ? forecast.share(scale.rows, image.width, image.height) : 1;
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
                                                  predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
         const std::string workings =
-            format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where the band of the "
-                   "gate's speeds lies about %.2f of the fastest's shift; each at most %.0f %% off; %s",
-                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, envelopeShare, kPulseShare * 100,
-                   predictedText.c_str());
+            format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where a right strip of "
+                   "the board's blood passing the gate (%.0f µm across the beam), its band %.1f dB over black, "
+                   "shows the peak at %.2f of the fastest's shift; each at most %.0f %% off; %s",
+                   noiseText.c_str(), kEnvelopeShare * 100, envelopeDb, predicted.blood.width, drawing.bandDb,
+                   envelopeShare, kPulseShare * 100, predictedText.c_str());
         return {passed && predicted.scaleTrue(),
                 format("spectrum: %s along the vessel at %.0f° (gate at %.1f, %.1f mm%s)%s%s", pulsed.c_str(), angle,
                        gateX / 1000, gateZ / 1000, drawn.c_str(), read.reachesEnd ? kAtTheEnd : "",

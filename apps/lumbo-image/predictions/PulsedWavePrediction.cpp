@@ -66,6 +66,25 @@ double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, cons
     return whole > 0 ? blood / whole : 0;
 }
 
+// The two-way −6 dB width (µm) of the PW beam at the gate `depth` µm down
+// its line: the shoot's own aperture focused there, at the PW frequency,
+// with the receive aperture B opens at that depth.
+double pulsedBeamWidth(const BeamWidth& beam, const DopplerSpread& spread, double depth, double frequency)
+{
+    int sound = lumboGetParam("soundvelocity");
+    if (sound < 1)
+        sound = 1540;
+    const int bFrequency = lumboGetParam("B Tx Freq");
+    if (!beam.valid() || spread.transmitAperture() <= 0 || frequency <= 0 || bFrequency <= 0)
+        return beam.valid() ? beam.at(depth) : 0;
+    const double wavelength = sound * 1e6 / frequency;
+    // A row weighted alike opens 6 dB down at 1.2 λ z / D, one way; the
+    // receive row's width scales with the wavelength.
+    const double transmit = 1.2 * wavelength * depth / spread.transmitAperture();
+    const double receive = beam.receiveWidth(depth) * bFrequency / frequency;
+    return transmit * receive / std::hypot(transmit, receive);
+}
+
 // The band's mean at its peak over a right strip's black, dB, of the
 // shipped board's blood filling the gate (a 6 mm vessel at 45°) at 25, 40,
 // 60, 80 and 100 mm, each probe with its master preset's time gain and the
@@ -206,12 +225,33 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     const int period = lumboGetParam("PW PRP"), linePeriod = lumboGetParam("PW LRP");
     const int perColumn = period > 0 ? std::max(linePeriod / period, 1) : 1;
     const DopplerSpread band = one.band(shares, weights, kClutterBins * binHz / p.shift);
-    p.band = band.filtered(p.wallFilter / p.shift).windowed(std::min(kBins, kWindowColumns * perColumn), p.shift * p.prp);
+    const int taps = std::min(kBins, kWindowColumns * perColumn);
+    p.band = band.filtered(p.wallFilter / p.shift).windowed(taps, p.shift * p.prp);
     // The filter dims the band's peak, and a short window spreads it over
     // more bins, each then the fainter: measured at the shipped board's
     // vessel, where neither does much.
     if (band.valid() && p.band.valid() && band.peak() > 0 && p.band.peak() > 0)
         p.leastBandDb += 10 * std::log10(p.band.peak() / band.peak());
+    const BeamWidth beam = BeamWidth::current();
+    p.blood.phantom = &phantom;
+    p.blood.vessel = *p.vessel;
+    p.blood.x = p.gateX;
+    p.blood.z = p.gateZ;
+    p.blood.dirX = p.gate.beam.dirX;
+    p.blood.dirZ = p.gate.beam.dirZ;
+    p.blood.width = pulsedBeamWidth(beam, one, p.gate.beam.along, p.frequency);
+    p.blood.fastest = p.fastest;
+    p.blood.wavelength = p.sound.board * 1e6 / p.frequency;
+    p.blood.towards = p.cosine >= 0 ? 1 : -1;
+    EnvelopeForecast::lay(p.blood, DopplerSpread::demodulation(one.samples(), one.lowPass()), one.sampleRate(),
+                          p.sound.board, p.blood.wavelength);
+    p.drawing.from = kClutterBins * binHz / p.shift;
+    p.drawing.wallFilter = p.wallFilter / p.shift;
+    p.drawing.shift = p.shift;
+    p.drawing.prp = p.prp;
+    p.drawing.taps = taps;
+    p.drawing.perColumn = perColumn;
+    p.drawing.bandDb = p.usualBandDb() + p.gainDb;
     p.top = p.band.valid() ? 1 + p.band.beyond(kBandTopDb) : 1;
     p.reach = p.band.valid() ? 1 + p.band.beyond(kBandReachDb) : 1;
     return p;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "lumbo-image/checks/DopplerSpread.h"
+#include "lumbo-image/predictions/EnvelopeForecast.h"
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
@@ -67,6 +68,11 @@ struct PulsedWavePrediction {
     double wallFilter = 0;               // the strip's wall filter's cut-off, Hz
     // The band's power over shares of the fastest blood's shift.
     DopplerSpread band;
+    // The gate's blood and how the strip draws it, for the forecast of
+    // where a right strip's envelope lies (the display's grey map its
+    // reader's own).
+    GateBlood blood;
+    StripDrawing drawing;
     // How far the band's mean over a sweep stands over the strip's black at
     // its peak, dB, at the least, at the shipped display gain: a right strip
     // shows it at least so bright.

@@ -1,0 +1,199 @@
+#include "lumbo-image/predictions/EnvelopeForecast.h"
+
+#include "lumbo-image/checks/MotionFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace lumbo_image {
+
+namespace {
+
+// A scatterer echoes from this far across the line, in the beam's widths.
+constexpr double kEchoWidths = 1.5;
+
+} // namespace
+
+EnvelopeForecast::EnvelopeForecast(const GateBlood& gate, const StripDrawing& drawing)
+    : m_gate(gate), m_drawing(drawing)
+{
+}
+
+void EnvelopeForecast::lay(GateBlood& gate, const std::vector<double>& taps, double sampleRate, double sound,
+                           double wavelength)
+{
+    gate.along.clear();
+    if (taps.empty() || !(sampleRate > 0) || !(wavelength > 0))
+        return;
+    // The two-cycle pulse's Gaussian envelope: σ a quarter wavelength of
+    // range, there and back.
+    const double sigma = wavelength / 4, spacing = sound * 1e6 / (2 * sampleRate);
+    const double half = (taps.size() - 1) * spacing / 2;
+    gate.step = sigma / 4;
+    gate.from = -half - 3 * sigma;
+    for (double r = gate.from; r <= half + 3 * sigma; r += gate.step) {
+        double sum = 0;
+        for (std::size_t i = 0; i < taps.size(); ++i) {
+            const double off = (r - (static_cast<double>(i) * spacing - half)) / sigma;
+            sum += taps[i] * std::exp(-0.5 * off * off);
+        }
+        gate.along.push_back(sum);
+    }
+    const double peak = *std::max_element(gate.along.begin(), gate.along.end(),
+                                          [](double a, double b) { return std::abs(a) < std::abs(b); });
+    for (double& value : gate.along)
+        value /= std::abs(peak);
+}
+
+bool EnvelopeForecast::valid() const
+{
+    return m_gate.phantom != nullptr && m_drawing.shift > 0 && m_drawing.prp > 0 && m_gate.fastest > 0 &&
+           m_gate.along.size() > 1 && m_gate.width > 0 && m_gate.wavelength > 0;
+}
+
+std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins) const
+{
+    const StripDrawing& d = m_drawing;
+    const GateBlood& g = m_gate;
+    const int taps = std::clamp(d.taps, 2, bins);
+    const double binHz = 1 / (d.prp * bins);
+    // What the wall filter leaves of each bin, towards the flow from no
+    // shift: none within its leavings about no shift.
+    std::vector<double> passed(static_cast<std::size_t>(bins), 0.0);
+    for (int k = 0; k < bins; ++k) {
+        const double u = std::min(k, bins - k) * binHz / d.shift;
+        if (u >= d.from)
+            passed[static_cast<std::size_t>(k)] = u * u / (u * u + d.wallFilter * d.wallFilter);
+    }
+    std::vector<double> window(static_cast<std::size_t>(taps));
+    for (int i = 0; i < taps; ++i)
+        window[static_cast<std::size_t>(i)] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (taps - 1));
+    std::vector<std::complex<double>> twiddle(static_cast<std::size_t>(bins));
+    for (int q = 0; q < bins; ++q)
+        twiddle[static_cast<std::size_t>(q)] = std::polar(1.0, -2 * std::numbers::pi * q / bins);
+    // Blood that passes the gate within a window comes from as far upstream
+    // as the fastest goes in it.
+    const double windowSeconds = taps * d.prp;
+    const double flowX = (g.vessel.x2 - g.vessel.x1) / g.vessel.length(),
+                 flowZ = (g.vessel.z2 - g.vessel.z1) / g.vessel.length();
+    const double most = std::max(g.vessel.peak, g.fastest);
+    const double gateEnd = g.from + g.step * static_cast<double>(g.along.size() - 1);
+    const double reach = std::max(-g.from, gateEnd) + kEchoWidths * g.width + most * windowSeconds;
+    const double columnSeconds = std::max(d.perColumn, 1) * d.prp;
+    std::vector<std::vector<double>> columns;
+    std::vector<simulators::PciSimulatedScatterer> blood;
+    std::vector<std::complex<double>> echo(static_cast<std::size_t>(taps));
+    for (int c = 0; c < width; ++c) {
+        // The window's first pulse; its blood moved on from there at its own speed.
+        const double first = c * columnSeconds;
+        // A pulsing flow's speed over the window, as at its middle.
+        const double middle = first + windowSeconds / 2;
+        const double pace = g.vessel.pulses ? 1 - std::clamp(g.vessel.pulsatility, 0.0, 1.0) *
+                                                      (1 - std::cos(2 * std::numbers::pi * middle /
+                                                                    g.vessel.periodSeconds)) / 2
+                                            : 1.0;
+        blood.clear();
+        g.phantom->motion().bloodAt(first, 0, g.x - reach, g.x + reach, blood);
+        std::fill(echo.begin(), echo.end(), std::complex<double>(0));
+        for (const auto& s : blood) {
+            if (!g.vessel.contains(s.x, s.z))
+                continue;
+            const double speed =
+                pace * g.vessel.peak * (1 - std::pow(g.vessel.offAxis(s.x, s.z) / g.vessel.radius, 2));
+            if (speed <= 0)
+                continue;
+            for (int i = 0; i < taps; ++i) {
+                const double moved = speed * i * d.prp; // µm
+                const double dx = s.x + flowX * moved - g.x, dz = s.z + flowZ * moved - g.z;
+                const double along = dx * g.dirX + dz * g.dirZ, across = dx * g.dirZ - dz * g.dirX;
+                const double at = (along - g.from) / g.step;
+                if (at < 0 || at >= static_cast<double>(g.along.size() - 1) ||
+                    std::abs(across) > kEchoWidths * g.width)
+                    continue;
+                // The gate's sensitivity along the line, the beam's two-way amplitude across it.
+                const auto below = static_cast<std::size_t>(at);
+                const double gate =
+                    g.along[below] + (at - static_cast<double>(below)) * (g.along[below + 1] - g.along[below]);
+                const double beam = std::pow(2.0, -std::pow(2 * across / g.width, 2));
+                // The echo's phase follows its path there and back; the flow's
+                // side drawn towards positive shifts.
+                echo[static_cast<std::size_t>(i)] +=
+                    s.amplitude * std::polar(gate * beam, -g.towards * 4 * std::numbers::pi * along / g.wavelength);
+            }
+        }
+        std::vector<double> power(static_cast<std::size_t>(bins));
+        for (int k = 0; k < bins; ++k) {
+            std::complex<double> sum = 0;
+            for (int i = 0; i < taps; ++i)
+                sum += window[static_cast<std::size_t>(i)] * echo[static_cast<std::size_t>(i)] *
+                       twiddle[static_cast<std::size_t>((k * i) % bins)];
+            power[static_cast<std::size_t>(k)] = std::norm(sum) * passed[static_cast<std::size_t>(k)];
+        }
+        columns.push_back(std::move(power));
+    }
+    return columns;
+}
+
+RgbImage EnvelopeForecast::strip(const StripScale& scale, int width, int height) const
+{
+    RgbImage image;
+    const int bins = scale.bins;
+    if (!valid() || bins <= 0 || width <= 0 || height <= 0)
+        return image;
+    const std::vector<std::vector<double>> columns = spectra(width, bins);
+    std::vector<double> mean(static_cast<std::size_t>(bins), 0.0);
+    for (const auto& column : columns)
+        for (int k = 0; k < bins; ++k)
+            mean[static_cast<std::size_t>(k)] += column[static_cast<std::size_t>(k)] / width;
+    // Black where the band's mean at its peak stands its level under it.
+    const double black = *std::max_element(mean.begin(), mean.end()) * std::pow(10.0, -m_drawing.bandDb / 10);
+    if (!(black > 0))
+        return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    const double rowsPerBin = static_cast<double>(height) / bins;
+    for (int y = 0; y < height; ++y) {
+        const auto from = static_cast<long>(std::floor((scale.baselineRow - y) * scale.side / rowsPerBin));
+        const auto bin = static_cast<std::size_t>(((from % bins) + bins) % bins);
+        for (int x = 0; x < width; ++x) {
+            const double power = columns[static_cast<std::size_t>(x)][bin];
+            const double grey =
+                power > 0 ? std::clamp(m_drawing.greyPerDb * 10 * std::log10(power / black), 0.0, 255.0) : 0.0;
+            const auto level = static_cast<std::uint32_t>(std::lround(grey));
+            image.pixels[static_cast<std::size_t>(y) * width + x] = level << 16 | level << 8 | level;
+        }
+    }
+    return image;
+}
+
+double EnvelopeForecast::share(const StripScale& scale, int width, int height) const
+{
+    const RgbImage image = strip(scale, width, height);
+    if (image.empty())
+        return 1;
+    const DopplerEnvelope read = readEnvelope(image, scale);
+    const double shiftRows = m_drawing.shift * m_drawing.prp * height;
+    // Read as the check reads a pulsing strip: the cycle fitted to the
+    // envelope, its top the peak.
+    const double columnSeconds = std::max(m_drawing.perColumn, 1) * m_drawing.prp;
+    if (m_gate.vessel.pulses) {
+        const SineFit fit = fitAbout(read.envelope, m_gate.vessel.periodSeconds / columnSeconds);
+        return fit.valid ? (fit.mean + std::abs(fit.amplitude)) / shiftRows : 1;
+    }
+    double sum = 0;
+    int count = 0;
+    for (const double rows : read.envelope)
+        if (!std::isnan(rows)) {
+            sum += rows / shiftRows;
+            ++count;
+        }
+    return count > 0 ? sum / count : 1;
+}
+
+} // namespace lumbo_image

@@ -1,0 +1,132 @@
+// Where a right strip's envelope lies, forecast from the board's own blood
+// passing the gate: a thin vessel's few scatterers put it well under the
+// fastest blood's shift, a broad vessel's many about it; the gate takes in
+// what the demodulation's taps and the pulse give it; the band is drawn on
+// the flow's side whichever way the flow goes.
+#include "lumbo-image/checks/DopplerSpread.h"
+#include "lumbo-image/predictions/EnvelopeForecast.h"
+#include "simulators/PciSimulatedPhantom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kFlowPeak = 300000, kPulseWavelength = 300, kPulsePeriod = 200e-6;
+constexpr int kStripRows = 256;
+
+// A vessel of `radius` µm at 45° to a vertical line through (0, 20 mm),
+// its blood coming up towards the array (or going down, `towards` -1).
+simulators::PciSimulatedPhantom vesselOf(double radius, int towards, bool pulsing)
+{
+    const double reach = 12000;
+    const double x1 = -reach, z1 = 20000 + towards * reach, x2 = reach, z2 = 20000 - towards * reach;
+    std::string text = "sound 1540\nspeckle 7 2 300\nvessel " + std::to_string(x1) + " " + std::to_string(z1) + " " +
+                       std::to_string(x2) + " " + std::to_string(z2) + " " + std::to_string(radius) + " " +
+                       std::to_string(kFlowPeak) + (pulsing ? " 500 0.5\n" : "\n");
+    simulators::PciSimulatedPhantom phantom;
+    std::string error;
+    EXPECT_TRUE(phantom.parse(text, error)) << error;
+    return phantom;
+}
+
+lumbo_image::GateBlood gateIn(const simulators::PciSimulatedPhantom& phantom, int towards)
+{
+    lumbo_image::GateBlood gate;
+    gate.phantom = &phantom;
+    gate.vessel = lumbo_image::PhantomVessel(phantom.motion().vessels().front());
+    gate.z = 20000;
+    gate.width = 1000;
+    gate.fastest = kFlowPeak;
+    gate.wavelength = kPulseWavelength;
+    gate.towards = towards;
+    lumbo_image::EnvelopeForecast::lay(gate, lumbo_image::DopplerSpread::demodulation(52, 0.10), 20e6, 1540,
+                                       kPulseWavelength);
+    return gate;
+}
+
+lumbo_image::StripDrawing drawing()
+{
+    lumbo_image::StripDrawing d;
+    d.shift = 2 * kFlowPeak * std::sqrt(0.5) / kPulseWavelength;
+    d.prp = kPulsePeriod;
+    d.from = d.wallFilter = 0.05;
+    d.taps = 64;
+    d.perColumn = 16;
+    d.greyPerDb = 255.0 / 40;
+    d.bandDb = 20;
+    return d;
+}
+
+const lumbo_image::StripScale kStripScale{kStripRows / 2.0, 128, 1};
+
+TEST(EnvelopeForecastTest, AThinVesselsFewScatterersReadUnderItsFastestABroadOnesAboutIt)
+{
+    struct Case {
+        double radius;
+        bool pulsing;
+        double least, most;
+    };
+    for (const Case& c : {Case{300, false, 0.55, 0.9}, Case{300, true, 0.55, 0.9}, Case{3000, false, 0.93, 1.2},
+                          Case{3000, true, 0.93, 1.2}}) {
+        const simulators::PciSimulatedPhantom phantom = vesselOf(c.radius, 1, c.pulsing);
+        const lumbo_image::EnvelopeForecast forecast(gateIn(phantom, 1), drawing());
+        ASSERT_TRUE(forecast.valid());
+        const double share = forecast.share(kStripScale, 320, kStripRows);
+        EXPECT_GT(share, c.least) << c.radius << (c.pulsing ? " pulsing" : " steady");
+        EXPECT_LT(share, c.most) << c.radius << (c.pulsing ? " pulsing" : " steady");
+    }
+    // Nothing to forecast without the gate's blood.
+    lumbo_image::GateBlood none;
+    EXPECT_FALSE(lumbo_image::EnvelopeForecast(none, drawing()).valid());
+    EXPECT_EQ(lumbo_image::EnvelopeForecast(none, drawing()).share(kStripScale, 320, kStripRows), 1);
+}
+
+TEST(EnvelopeForecastTest, TheGateTakesInWhatItsTapsAndThePulseGiveIt)
+{
+    const auto at = [](const lumbo_image::GateBlood& g, double r) {
+        return g.along[static_cast<std::size_t>(std::lround((r - g.from) / g.step))];
+    };
+    lumbo_image::GateBlood plain, lowPass;
+    // 52 samples at 20 MHz: 1 mm either side of the gate's middle.
+    lumbo_image::EnvelopeForecast::lay(plain, lumbo_image::DopplerSpread::demodulation(52, 0), 20e6, 1540,
+                                       kPulseWavelength);
+    lumbo_image::EnvelopeForecast::lay(lowPass, lumbo_image::DopplerSpread::demodulation(52, 0.10), 20e6, 1540,
+                                       kPulseWavelength);
+    EXPECT_NEAR(at(plain, 0), 1, 0.01);
+    EXPECT_GT(at(plain, 800), 0.95);
+    EXPECT_LT(std::abs(plain.along.front()), 0.02);
+    EXPECT_LT(std::abs(plain.along.back()), 0.02);
+    // A low-pass of a tenth of the rate takes in only its main lobe's ten
+    // samples about the middle.
+    EXPECT_NEAR(at(lowPass, 0), 1, 0.01);
+    EXPECT_LT(std::abs(at(lowPass, 600)), 0.25);
+    lumbo_image::GateBlood none;
+    lumbo_image::EnvelopeForecast::lay(none, {}, 20e6, 1540, kPulseWavelength);
+    EXPECT_TRUE(none.along.empty());
+}
+
+TEST(EnvelopeForecastTest, DrawsTheBandOnTheFlowsSideWhicheverWayItGoes)
+{
+    for (const int towards : {1, -1}) {
+        const simulators::PciSimulatedPhantom phantom = vesselOf(1500, towards, false);
+        const lumbo_image::RgbImage strip =
+            lumbo_image::EnvelopeForecast(gateIn(phantom, towards), drawing()).strip(kStripScale, 64, kStripRows);
+        ASSERT_FALSE(strip.empty()) << towards;
+        // The fastest's shift lies some 72 rows over the baseline.
+        const auto rowMean = [&](int from, int to) {
+            double sum = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < strip.width; ++x)
+                    sum += strip.level(x, y);
+            return sum / ((to - from) * strip.width);
+        };
+        const double flow = rowMean(kStripRows / 2 - 60, kStripRows / 2 - 20);
+        EXPECT_GT(flow, 10) << towards;
+        EXPECT_LT(rowMean(kStripRows / 2 + 20, kStripRows / 2 + 60), flow / 10) << towards;
+    }
+}
+
+} // namespace
