@@ -91,6 +91,9 @@ public:
     // Returns once the displays this thread lays out are done: with the SDK
     // held, before a call that reads or changes them.
     void AwaitLayout() const;
+    // The displays are being laid out after a restart (AwaitLayout would
+    // wait). Any thread.
+    bool LayingOut() const { return m_layingOut.load(); }
     // A layout is being calculated without the SDK held, or waits to be
     // loaded: the sequencer is the re-sequencing thread's. Any thread.
     bool Calculating() const;
@@ -98,6 +101,10 @@ public:
     // way, or one done that waits to be loaded; once the exit's end of the
     // SDK has begun none is loaded, and only one under way is waited for.
     bool CalculationAwaited() const;
+    // Returns once a restart has joined the collector (which it does
+    // without the SDK held, waiting for the SDK's threads), at once when
+    // none does. Any thread.
+    void AwaitCollectorJoined() const;
     // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
     // layout that ran before; false otherwise.
     bool RatesBefore(double& frameRate, double& dataRate) const;
@@ -125,10 +132,13 @@ private:
     Displays* completeToLayout();
     // Imaging restarted on these displays, with the SDK held.
     void restartedOn(Displays& displays);
-    // With the SDK held, while imaging: stops it for a layout to calculate
-    // without the SDK, and locks the displays; false, changing nothing,
-    // where the change needs no such layout.
+    // With the SDK held, while imaging: stops the board for a layout to
+    // calculate without the SDK; false, changing nothing, where the change
+    // needs no such layout.
     bool startCalculation();
+    // Without the SDK held, after startCalculation: joins the collector,
+    // lets the last pass end and locks the displays.
+    void stopCollecting();
     // The calculation, without the SDK held; the displays stay locked until
     // they are laid out for it.
     void calculate();
@@ -161,7 +171,7 @@ private:
     static void releaseHolds();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    mutable std::condition_variable m_changed;
     bool m_pending = false;
     bool m_stop = false;
     // Counts the changes noted and the starts of imaging: a thread that
@@ -196,6 +206,8 @@ private:
     enum class Calculation { None, UnderWay, Done };
     Calculation m_calculation = Calculation::None;
     bool m_calculated = false;
+    // Set from the stop of the board until the collector has been joined.
+    bool m_joiningUnheld = false;
     Sequencer* m_calculating = nullptr;
     Displays* m_calculatingUnder = nullptr;
     double m_ratesBefore[2] = {0.0, 0.0};

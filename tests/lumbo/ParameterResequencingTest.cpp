@@ -303,6 +303,47 @@ TEST_F(ParameterResequencingTest, ASetterReturnsWhileARestartsTablesAreCalculate
     EXPECT_EQ(lumboGetParam("B Image Depth"), depth * 1000) << "laid out as set";
 }
 
+// A restart stops imaging without holding the SDK while it waits for the
+// collector to end its pass: a setter called meanwhile returns at once
+// with its value. The collector sleeps 600 ms between passes here, so a
+// restart's stop mostly waits for much of that sleep.
+TEST_F(ParameterResequencingTest, ASetterReturnsWhileARestartWaitsForTheCollector)
+{
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, 2));
+    lumboSetSleepDelay(600);
+    using Clock = std::chrono::steady_clock;
+    bool returnedBeforeTheCollector = false;
+    for (int attempt = 0; attempt < 8 && !returnedBeforeTheCollector; ++attempt) {
+        const int depth = lumboGetParam("b-depth") == 90 ? 70 : 90;
+        ASSERT_EQ(lumboSetParamI("b-depth", depth), 1);
+        const auto due = Clock::now() + std::chrono::seconds(2);
+        while (!lumbo::LayoutCalculating() && Clock::now() < due)
+            std::this_thread::yield();
+        ASSERT_TRUE(lumbo::LayoutCalculating()) << "the change restarts imaging";
+        const auto start = Clock::now();
+        ASSERT_EQ(lumboSetParamI("Gain V Offset", attempt + 1), 1);
+        const auto returned = Clock::now();
+        EXPECT_LT(returned - start, std::chrono::milliseconds(100)) << "attempt " << attempt;
+        EXPECT_EQ(lumboGetParam("Gain V Offset"), attempt + 1);
+        // The calculation itself takes a few milliseconds: a restart still
+        // under way this long after is waiting for the collector's pass.
+        while (lumbo::LayoutCalculating() && Clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        returnedBeforeTheCollector = Clock::now() - returned > std::chrono::milliseconds(250);
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (lumboGetParam("B Image Depth") != depth * 1000 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(lumboGetParam("B Image Depth"), depth * 1000) << "laid out as set";
+    }
+    EXPECT_TRUE(returnedBeforeTheCollector) << "no setter came while a restart waited for the collector";
+    lumboSetSleepDelay(1);
+    const int shown = pictures.count;
+    EXPECT_TRUE(waitFor(pictures.count, shown + 2)) << "pictures after the restarts";
+}
+
 TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)
 {
     KvzDriverFactory::getInstance()->closeHW();
