@@ -40,10 +40,12 @@ class Displays;
 // holding the SDK (AwaitLayoutUnheld), so that setters go on meanwhile.
 //
 // A restart's tables (the sequencer's layout, some milliseconds to some
-// tens) are calculated without the SDK held: with it the thread stops
-// imaging, reads the values as they stand into the sequencer and locks the
-// displays; it lets the SDK go for the calculation, and takes it again to
-// load the tables and restart imaging. Meanwhile the sequencer is the
+// tens) are calculated without the SDK held: with it the thread marks the
+// layout under way, stops the board and reads the values as they stand
+// into the sequencer; it lets the SDK go to join the collector (the
+// processing's last pass shown, its callback's calls) and lock the
+// displays, and for the calculation, and takes it again to load the
+// tables and restart imaging. Meanwhile the sequencer is the
 // thread's own: a setter records its value and notes the change for the
 // next layout, weighed once this one is done (one that lays the acquisition
 // out anew has it calculated again before imaging restarts; a gain, or a

@@ -268,7 +268,8 @@ enum LumboParamType {
    give 0 ("no image of the parameters as set yet") meanwhile. A change
    that takes the values back to those imaging runs with (a slider moved
    back and forth) lets that layout's pictures and frames through again at
-   once, with no restart; a gain changed meanwhile goes to the running
+   once, with no restart (a picture its processing made meanwhile, before
+   the change held it back, is told then); a gain changed meanwhile goes to the running
    board. The same holds when imaging is stopped: after a change of layout
    the image getters give 0, and the cine holds no frame
    (lumboProcessCineImage refuses), until imaging shows the new layout.
