@@ -343,9 +343,11 @@ void CDisplay::CallBack(const CineBlock::Frame& frame) const
             tellingHeld = m_telling;
         }
         if (m_heldBack && m_heldBack->load()) {
+            m_heldPicture = CineBlock::Frame{nullptr, frame.id, frame.extra};
             tellingHeld = tellingBefore;
             return;
         }
+        m_heldPicture.reset();
     }
     ++m_imagesMade;
     m_imageCounter = frame.id;
@@ -361,6 +363,30 @@ void CDisplay::CallBack(const CineBlock::Frame& frame) const
         callingBack.pop_back();
     }
     tellingHeld = tellingBefore;
+}
+
+void CDisplay::TellHeldPicture() const
+{
+    if (!m_telling)
+        return;
+    std::optional<CineBlock::Frame> held;
+    {
+        const std::lock_guard telling(*m_telling);
+        if (m_heldBack && m_heldBack->load())
+            return;
+        held.swap(m_heldPicture);
+    }
+    // Held back again meanwhile: CallBack keeps it for the next release.
+    if (held)
+        CallBack(*held);
+}
+
+void CDisplay::ForgetHeldPicture() const
+{
+    if (!m_telling)
+        return;
+    const std::lock_guard telling(*m_telling);
+    m_heldPicture.reset();
 }
 
 bool CDisplay::CompletesPass(int frames)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "foundation/kvzMutex.h"
 #include "imgchain/DisplayInfo.h"
@@ -118,6 +119,15 @@ public:
         m_heldBack = heldBack;
     }
 
+    // A picture made while held back, told once the hold goes without a
+    // layout in between (the change was taken back: the settings are again
+    // those it was made with), on the processing thread before its next
+    // pass; nothing when none waits, or while held back again.
+    void TellHeldPicture() const;
+    // The picture held back is of a layout left behind: never told. With
+    // the displays locked.
+    void ForgetHeldPicture() const;
+
     const DisplayInfo& GetInfo() const { return m_info; }
 
     int ReadIntParam(const char* name, int defaultValue, int compare = 0, bool* changed1 = nullptr,
@@ -198,6 +208,9 @@ protected:
     mutable std::atomic<int> m_imageCounter{-1};
     std::mutex* m_telling = nullptr;
     const std::atomic<bool>* m_heldBack = nullptr;
+    // The counter and extra word of the picture made last while held back
+    // and not told; under *m_telling.
+    mutable std::optional<CineBlock::Frame> m_heldPicture;
     kvzMutex::Handle m_mutex;
 };
 

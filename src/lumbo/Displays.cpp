@@ -132,6 +132,8 @@ bool Displays::Process()
 {
     if (m_heldBack)
         return true;
+    for (const auto& display : m_displays)
+        display->TellHeldPicture();
     // A strip beside the picture draws its depths on the picture's rows,
     // whatever either was last sized or aimed to.
     for (const auto& picture : m_displays)
@@ -204,8 +206,10 @@ void Displays::ReadSettingsLocked()
         const std::lock_guard holding(m_holding);
         m_holdsWhenRead = m_holds;
     }
-    for (const auto& display : m_displays)
+    for (const auto& display : m_displays) {
+        display->ForgetHeldPicture();
         display->UpdateParams();
+    }
 }
 
 void Displays::LayOutAndUnlock()

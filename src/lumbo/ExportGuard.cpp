@@ -268,7 +268,12 @@ bool ExportGuard::yieldHold(std::chrono::milliseconds pause, bool beside)
     std::this_thread::sleep_for(pause);
     std::unique_lock hold(lock.mutex);
     const std::uint64_t ticket = lock.nextTicket++;
+    // As a call waiting its turn: an exit() from a signal's handler here
+    // leaves the turn to the calls behind (LetGoForGood).
+    waitingTicket = ticket;
+    waitingTurn = true;
     lock.changed.wait(hold, [&] { return lock.turnOf(ticket); });
+    waitingTurn = false;
     lock.take();
     lock.owner = self;
     lock.depth = 1;

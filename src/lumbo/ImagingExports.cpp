@@ -359,15 +359,19 @@ int lumboRunImage(void)
                          offConnector.empty() ? L"the sequence did not load onto it" : offConnector.c_str());
 }
 
-int lumboStopImage(void)
+void lumbo::StopBoard()
 {
-    LUMBO_STOPPING_EXPORT(0);
     LumboState& state = LumboState::Get();
     KvzDriverBase* driver = nullptr;
     if (openDriver(driver))
         driver->stop();
     if (state.sequencer && state.currentProbe.hasMotor())
         state.sequencer->Init3DMotorParams();
+}
+
+void lumbo::StopCollecting()
+{
+    LumboState& state = LumboState::Get();
     if (state.collector) {
         state.collector->Stop();
         // Once stopped, no collecting pass may still read the blocks that a
@@ -379,6 +383,13 @@ int lumboStopImage(void)
         if (!state.collector->OnCollectingThread())
             state.collector->GetProcessor().Settle();
     }
+}
+
+int lumboStopImage(void)
+{
+    LUMBO_STOPPING_EXPORT(0);
+    lumbo::StopBoard();
+    lumbo::StopCollecting();
     return 1;
 }
 

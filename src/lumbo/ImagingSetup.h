@@ -19,4 +19,11 @@ void SetupModeAndProbe(const char* exportName, bool withSequencer);
 // without setting anything up.
 void SetModeVariables(int mode, const std::wstring& baseMode);
 
+// lumboStopImage in its two steps: the board and the probe's motor stop
+// (the driver's part, quick, with the SDK held), then the collector is
+// joined and its last frames shown, which waits for the SDK's threads: a
+// restart does that without the SDK held, so that setters go on.
+void StopBoard();
+void StopCollecting();
+
 } // namespace lumbo

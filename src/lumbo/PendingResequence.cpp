@@ -3,6 +3,7 @@
 #include "lumbo/Collector.h"
 #include "lumbo/Displays.h"
 #include "lumbo/ExportGuard.h"
+#include "lumbo/ImagingSetup.h"
 #include "kvz_driver/KvzDriverFactory.h"
 #include "lumbo/LumboState.h"
 #include "lumbo/lumbo.h"
@@ -284,27 +285,47 @@ bool PendingResequence::startCalculation()
         return false;
     LumboState& state = LumboState::Get();
     m_calculating = state.sequencer.get();
+    // From here on every call but the setters and the getters of values
+    // and rates waits for the restart, so that the collector can be joined
+    // with the SDK let go.
     {
         const std::lock_guard lock(m_mutex);
         m_pending = false;
         m_ratesBefore[0] = m_calculating->GetFR(false);
         m_ratesBefore[1] = m_calculating->GetFR(true);
+        m_calculation = Calculation::UnderWay;
+        m_joiningUnheld = true;
     }
     m_laidOut.clear();
-    lumboStopImage();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_calculation = Calculation::UnderWay;
-    }
+    StopBoard();
     // The calculation reads the values as they stand now, and what it
     // writes back waits for the load: setters go on with the variables.
     state.sequencerVariables->CopyVariables();
-    // No processing pass reads the cine blocks the calculation lays out.
     m_calculatingUnder = state.displays.get();
-    if (m_calculatingUnder)
-        m_calculatingUnder->Lock(true);
     layoutUnderWay().set(true);
     return true;
+}
+
+void PendingResequence::stopCollecting()
+{
+    // Joining the collector waits for its pass and the processing thread's
+    // (a display's last picture, a callback's calls): setters meanwhile
+    // take the SDK, find the layout under way and record their values.
+    StopCollecting();
+    // No processing pass reads the cine blocks the calculation lays out.
+    if (m_calculatingUnder)
+        m_calculatingUnder->Lock(true);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_joiningUnheld = false;
+    }
+    m_changed.notify_all();
+}
+
+void PendingResequence::AwaitCollectorJoined() const
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_joiningUnheld; });
 }
 
 void PendingResequence::calculate()
@@ -549,6 +570,7 @@ void PendingResequence::run()
         }
         // The tables are calculated with the SDK let go: setters go on.
         if (calculating) {
+            stopCollecting();
             do {
                 calculate();
                 toLayOut = publishInTurn();
@@ -577,10 +599,20 @@ namespace {
 // out.
 PendingResequence* finishCalculation(const ExportGuard& guard)
 {
-    if (ShutdownAtExit::Ending())
-        return nullptr;
     PendingResequence* pending = LumboState::Get().pendingResequence.get();
-    while (pending && pending->Calculating() && guard.Yield(kRetry))
+    if (ShutdownAtExit::Ending()) {
+        // A restart joining the collector without the SDK held is let end
+        // before the exit's shut-down stops what it stops (a callback's
+        // calls run meanwhile).
+        if (pending) {
+            const ExportGuard::AwaitingSdkThreads awaiting;
+            pending->AwaitCollectorJoined();
+        }
+        return nullptr;
+    }
+    // The displays' layout after it, too: waiting for their lock here
+    // would hold the setters up behind this call for tens of milliseconds.
+    while (pending && (pending->Calculating() || pending->LayingOut()) && guard.Yield(kRetry))
         pending = LumboState::Get().pendingResequence.get();
     return pending;
 }

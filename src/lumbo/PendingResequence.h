@@ -40,10 +40,12 @@ class Displays;
 // holding the SDK (AwaitLayoutUnheld), so that setters go on meanwhile.
 //
 // A restart's tables (the sequencer's layout, some milliseconds to some
-// tens) are calculated without the SDK held: with it the thread stops
-// imaging, reads the values as they stand into the sequencer and locks the
-// displays; it lets the SDK go for the calculation, and takes it again to
-// load the tables and restart imaging. Meanwhile the sequencer is the
+// tens) are calculated without the SDK held: with it the thread marks the
+// layout under way, stops the board and reads the values as they stand
+// into the sequencer; it lets the SDK go to join the collector (the
+// processing's last pass shown, its callback's calls) and lock the
+// displays, and for the calculation, and takes it again to load the
+// tables and restart imaging. Meanwhile the sequencer is the
 // thread's own: a setter records its value and notes the change for the
 // next layout, weighed once this one is done (one that lays the acquisition
 // out anew has it calculated again before imaging restarts; a gain, or a
@@ -91,6 +93,9 @@ public:
     // Returns once the displays this thread lays out are done: with the SDK
     // held, before a call that reads or changes them.
     void AwaitLayout() const;
+    // The displays are being laid out after a restart (AwaitLayout would
+    // wait). Any thread.
+    bool LayingOut() const { return m_layingOut.load(); }
     // A layout is being calculated without the SDK held, or waits to be
     // loaded: the sequencer is the re-sequencing thread's. Any thread.
     bool Calculating() const;
@@ -98,6 +103,10 @@ public:
     // way, or one done that waits to be loaded; once the exit's end of the
     // SDK has begun none is loaded, and only one under way is waited for.
     bool CalculationAwaited() const;
+    // Returns once a restart has joined the collector (which it does
+    // without the SDK held, waiting for the SDK's threads), at once when
+    // none does. Any thread.
+    void AwaitCollectorJoined() const;
     // While Calculating: the frame rates (GetFR(false), GetFR(true)) of the
     // layout that ran before; false otherwise.
     bool RatesBefore(double& frameRate, double& dataRate) const;
@@ -125,10 +134,13 @@ private:
     Displays* completeToLayout();
     // Imaging restarted on these displays, with the SDK held.
     void restartedOn(Displays& displays);
-    // With the SDK held, while imaging: stops it for a layout to calculate
-    // without the SDK, and locks the displays; false, changing nothing,
-    // where the change needs no such layout.
+    // With the SDK held, while imaging: stops the board for a layout to
+    // calculate without the SDK; false, changing nothing, where the change
+    // needs no such layout.
     bool startCalculation();
+    // Without the SDK held, after startCalculation: joins the collector,
+    // lets the last pass end and locks the displays.
+    void stopCollecting();
     // The calculation, without the SDK held; the displays stay locked until
     // they are laid out for it.
     void calculate();
@@ -161,7 +173,7 @@ private:
     static void releaseHolds();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    mutable std::condition_variable m_changed;
     bool m_pending = false;
     bool m_stop = false;
     // Counts the changes noted and the starts of imaging: a thread that
@@ -196,6 +208,8 @@ private:
     enum class Calculation { None, UnderWay, Done };
     Calculation m_calculation = Calculation::None;
     bool m_calculated = false;
+    // Set from the stop of the board until the collector has been joined.
+    bool m_joiningUnheld = false;
     Sequencer* m_calculating = nullptr;
     Displays* m_calculatingUnder = nullptr;
     double m_ratesBefore[2] = {0.0, 0.0};

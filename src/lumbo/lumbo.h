@@ -238,9 +238,17 @@ enum LumboParamType {
    machine, without holding the SDK: a setter called meanwhile records its
    value and returns (a change of it that lays the acquisition out anew
    has the tables calculated again before imaging restarts; a gain
-   follows on the running board); the restart holds the SDK only to stop
-   imaging, and to load the tables and start imaging again, a millisecond
-   or a few. Meanwhile lumboIsImaging gives 1, lumboGetFrameRate and
+   follows on the running board); nor while it waits for imaging to stop
+   (the frames being collected, the last picture being shown and told to
+   its callback): it holds the SDK only to stop the board, and to load the
+   tables and start imaging again, a millisecond or a few. A setter takes
+   the SDK in turn, as any call does, for as long as it records its value:
+   it waits for no restart and no layout, only for the calls that came
+   before it (a call that waits for a restart or the displays' layout lets
+   the SDK go meanwhile), and, when its change is the first of a new
+   layout, for a picture or raw frame being told to its callback at that
+   moment (none of the settings before is told once it has returned).
+   Meanwhile lumboIsImaging gives 1, lumboGetFrameRate and
    lumboGetDataFrameRate give the rates of the layout that ran before, the
    parameter getters the values as set, and a call that reads the layout
    (geometry, frames, images, cine) or changes imaging waits for the
@@ -267,7 +275,8 @@ enum LumboParamType {
    give 0 ("no image of the parameters as set yet") meanwhile. A change
    that takes the values back to those imaging runs with (a slider moved
    back and forth) lets that layout's pictures and frames through again at
-   once, with no restart; a gain changed meanwhile goes to the running
+   once, with no restart (a picture its processing made meanwhile, before
+   the change held it back, is told then); a gain changed meanwhile goes to the running
    board. The same holds when imaging is stopped: after a change of layout
    the image getters give 0, and the cine holds no frame
    (lumboProcessCineImage refuses), until imaging shows the new layout.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -301,6 +302,125 @@ TEST_F(ParameterResequencingTest, ASetterReturnsWhileARestartsTablesAreCalculate
     while (lumboGetParam("B Image Depth") != depth * 1000 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(lumboGetParam("B Image Depth"), depth * 1000) << "laid out as set";
+}
+
+// A restart stops imaging without holding the SDK while it waits for the
+// collector to end its pass: a setter called meanwhile returns at once
+// with its value. The collector sleeps 600 ms between passes here, so a
+// restart's stop mostly waits for much of that sleep.
+TEST_F(ParameterResequencingTest, ASetterReturnsWhileARestartWaitsForTheCollector)
+{
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    lumboSetDisplayCallback(0, Pictures::onPicture, &pictures);
+    ASSERT_EQ(lumboRunImage(), 1);
+    ASSERT_TRUE(waitFor(pictures.count, 2));
+    lumboSetSleepDelay(600);
+    using Clock = std::chrono::steady_clock;
+    bool returnedBeforeTheCollector = false;
+    for (int attempt = 0; attempt < 8 && !returnedBeforeTheCollector; ++attempt) {
+        const int depth = lumboGetParam("b-depth") == 90 ? 70 : 90;
+        ASSERT_EQ(lumboSetParamI("b-depth", depth), 1);
+        const auto due = Clock::now() + std::chrono::seconds(2);
+        while (!lumbo::LayoutCalculating() && Clock::now() < due)
+            std::this_thread::yield();
+        ASSERT_TRUE(lumbo::LayoutCalculating()) << "the change restarts imaging";
+        const auto start = Clock::now();
+        ASSERT_EQ(lumboSetParamI("Gain V Offset", attempt + 1), 1);
+        const auto returned = Clock::now();
+        EXPECT_LT(returned - start, std::chrono::milliseconds(100)) << "attempt " << attempt;
+        EXPECT_EQ(lumboGetParam("Gain V Offset"), attempt + 1);
+        // The calculation itself takes a few milliseconds: a restart still
+        // under way this long after is waiting for the collector's pass.
+        while (lumbo::LayoutCalculating() && Clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        returnedBeforeTheCollector = Clock::now() - returned > std::chrono::milliseconds(250);
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (lumboGetParam("B Image Depth") != depth * 1000 && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(lumboGetParam("B Image Depth"), depth * 1000) << "laid out as set";
+    }
+    EXPECT_TRUE(returnedBeforeTheCollector) << "no setter came while a restart waited for the collector";
+    lumboSetSleepDelay(1);
+    const int shown = pictures.count;
+    EXPECT_TRUE(waitFor(pictures.count, shown + 2)) << "pictures after the restarts";
+}
+
+// A picture made while a change held the pictures back (its pass was
+// under way when the change came) is told as soon as the change is taken
+// back, the settings being again those it was made with, rather than lost:
+// a slider moved back and forth faster than the processing passes would
+// otherwise show next to nothing. In M mode the M display is processed
+// after the B display in each pass: the change comes from the B display's
+// callback. The collector wakes the processing every 200 ms, and the test
+// holds the SDK over the next pass so that no restart comes in between:
+// the held M picture and the next one are then told in one pass.
+TEST_F(ParameterResequencingTest, APictureHeldBackIsToldWhenTheChangeIsTakenBack)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Told {
+        std::mutex mutex;
+        std::vector<Clock::time_point> pictures;
+        std::atomic<int> count{0};
+        static void onPicture(void* user, int, int)
+        {
+            auto& told = *static_cast<Told*>(user);
+            const std::lock_guard lock(told.mutex);
+            told.pictures.push_back(Clock::now());
+            ++told.count;
+        }
+    };
+    // Once armed, the B display's callback lets the test change the depth
+    // and returns once the pictures are held back.
+    struct MidPass {
+        std::atomic<bool> armed{false};
+        std::atomic<bool> reached{false};
+        static void onPicture(void* user, int, int)
+        {
+            auto& mid = *static_cast<MidPass*>(user);
+            if (!mid.armed.exchange(false))
+                return;
+            mid.reached = true;
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            while (!lumbo::LumboState::Get().displays->HeldBack() && Clock::now() < end)
+                std::this_thread::yield();
+        }
+    };
+    static Told m;
+    static MidPass mid;
+    ASSERT_EQ(lumboInitMode(LUMBO_MODE_M), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 64, 64), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(1, 64, 64), 1);
+    lumboSetDisplayCallback(0, MidPass::onPicture, &mid);
+    lumboSetDisplayCallback(1, Told::onPicture, &m);
+    ASSERT_EQ(lumboRunImage(), 1);
+    lumboSetSleepDelay(200);
+    ASSERT_TRUE(waitFor(m.count, 3)) << "M pictures at the slower pace";
+    const int depth = lumboGetParam("b-depth");
+    std::size_t takenBack = 0;
+    std::size_t before = 0;
+    {
+        mid.armed = true;
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (!mid.reached && Clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_TRUE(mid.reached);
+        const lumbo::ExportGuard hold("test");
+        {
+            const std::lock_guard lock(m.mutex);
+            before = m.pictures.size();
+        }
+        ASSERT_EQ(lumboSetParamI("b-depth", depth == 90 ? 70 : 90), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ASSERT_EQ(lumboSetParamI("b-depth", depth), 1);
+        const std::lock_guard lock(m.mutex);
+        takenBack = m.pictures.size();
+    }
+    EXPECT_EQ(takenBack, before) << "no M picture told while held back";
+    ASSERT_TRUE(waitFor(m.count, static_cast<int>(takenBack) + 2)) << "M pictures after the change was taken back";
+    const std::lock_guard lock(m.mutex);
+    EXPECT_LT(m.pictures[takenBack + 1] - m.pictures[takenBack], std::chrono::milliseconds(100))
+        << "the held picture was lost, or waited for a pass of its own";
+    lumboSetSleepDelay(1);
 }
 
 TEST_F(ParameterResequencingTest, AFailedReloadStillKeepsTheValue)
