@@ -1410,8 +1410,8 @@ TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
 // leaves it over the colour's ensemble: an 8 mm vessel at 45° 25 mm under
 // the linear probe at 0.06 m/s (its core's shift about the 300 Hz cut-off)
 // reads within 6 % of the mean the filter leaves of each pixel's spread of
-// shifts (the pulse's band, the apertures, the profile across the beam),
-// which lies some 10 % above the flow's; held to the vessel 30 % slower
+// shifts (the pulse's band, the apertures), which lies some 10 % above the
+// flow's; held to the vessel 30 % slower
 // the same picture fails.
 TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
 {
@@ -1425,9 +1425,9 @@ TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
     const lumbo_image::Check& slow = checks.front();
     EXPECT_TRUE(slow.passed && slow.applied) << slow.text << "\n" << slow.workings;
     EXPECT_LE(percent(slow.text), 6) << slow.text;
-    EXPECT_TRUE(std::regex_search(slow.workings, std::regex("% the pulse's band the range filter passes and [0-9]+ % "
-                                                            "the profile across the beam\\): the wall filter's 300 Hz "
-                                                            "\\(order 1\\) leaves their mean ([5-9]|1[0-5])\\.")))
+    EXPECT_TRUE(std::regex_search(slow.workings, std::regex("% the pulse's band the range filter passes\\): the wall "
+                                                            "filter's 300 Hz \\(order 1\\) leaves their mean "
+                                                            "([5-9]|1[0-5])\\.")))
         << slow.workings;
     const lumbo_image::Check wrong =
         lumbo_image::checkFlow(0, phantomOf("speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 42000\n"));
@@ -1563,8 +1563,8 @@ TEST(ColourPredictionTest, ForecastsTheBloodsEchoOverTheNoise)
         double along, db;
     };
     const Case cases[] = {
-        {"speckle 1 2 300\n", 59500, 2.0},  {"speckle 1 2 300\n", 30000, 25.6}, {"speckle 1 2 150\n", 30000, 19.6},
-        {"speckle 1 1 300\n", 30000, 22.6}, {"speckle 1 2 300\n", 90000, 2.0},
+        {"speckle 1 2 300\n", 59500, 1.9},  {"speckle 1 2 300\n", 30000, 25.5}, {"speckle 1 2 150\n", 30000, 19.5},
+        {"speckle 1 1 300\n", 30000, 22.5}, {"speckle 1 2 300\n", 90000, 1.7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.board) + std::to_string(c.along));

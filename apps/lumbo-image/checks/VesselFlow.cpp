@@ -283,46 +283,6 @@ private:
     double m_hzPerSpeed;
 };
 
-// The σ, a share of its mean, of the speeds a pixel of the vessel's core
-// holds: its line's beam takes in the blood across it, slower towards the
-// wall, each place weighted by the echo's power there (Gaussian, of the
-// beam's −6 dB `width` µm); over pixels across the core at (x, z) of its
-// axis, the line along (dirX, dirZ).
-double profileSpread(const PhantomVessel& vessel, double x, double z, double dirX, double dirZ, double width)
-{
-    const double length = vessel.length();
-    const double sigma = width / (2.355 * std::numbers::sqrt2);
-    if (!(length > 0) || !(sigma > 0))
-        return 0;
-    // Across the axis in the picture's plane.
-    const double acrossX = -(vessel.z2 - vessel.z1) / length, acrossZ = (vessel.x2 - vessel.x1) / length;
-    constexpr int kPixels = 8, kSteps = 12;
-    double shares = 0;
-    int counted = 0;
-    for (int p = -kPixels; p <= kPixels; ++p) {
-        const double off = kCoreShare * vessel.radius * p / kPixels;
-        const double px = x + off * acrossX, pz = z + off * acrossZ;
-        double sum = 0, first = 0, second = 0;
-        for (int k = -kSteps; k <= kSteps; ++k) {
-            const double u = 2.5 * k / kSteps;
-            const double qx = px + u * sigma * dirZ, qz = pz - u * sigma * dirX;
-            if (!vessel.contains(qx, qz))
-                continue;
-            const double speed = vessel.speedTowardsArray(qx, qz, dirX, dirZ);
-            const double weight = std::exp(-0.5 * u * u);
-            sum += weight;
-            first += weight * speed;
-            second += weight * speed * speed;
-        }
-        if (!(sum > 0) || first == 0)
-            continue;
-        const double mean = first / sum;
-        shares += std::max(second / sum - mean * mean, 0.0) / (mean * mean);
-        ++counted;
-    }
-    return counted ? std::sqrt(shares / counted) : 0.0;
-}
-
 } // namespace
 
 VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const ColourPicture& picture,
@@ -704,8 +664,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // The wall filter passes the faster of the shifts a pixel holds more
     // than the slower, and over the ensemble's few pulses turns the phase
     // of those near its cut-off faster still: the mean it leaves lies above
-    // the flow's own. The shifts spread by the beam's apertures, the
-    // pulse's band and the profile across the beam.
+    // the flow's own. The shifts spread by the beam's apertures and the
+    // pulse's band (the profile across the beam is in the flow as the
+    // lines sample it, each place as the filter passes it).
     std::vector<double> receive, weights;
     if (beam.valid())
         beam.receiveRow(readAlong, receive, weights);
@@ -715,10 +676,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         squares += weights[e] * receive[e] * receive[e];
     }
     const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
-    const double profile = profileSpread(vessel, point.x, point.z, line.dirX, line.dirZ, beamWidth);
-    const double spread =
-        std::sqrt(std::pow(WallFilterLift::spread(cosine, readAlong, aperture), 2) +
-                  predicted.pulseSpread * predicted.pulseSpread + profile * profile);
+    const double spread = std::hypot(WallFilterLift::spread(cosine, readAlong, aperture), predicted.pulseSpread);
     const double heldShift = std::abs(heldTruth) * hzPerSpeed;
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
@@ -737,12 +695,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
-                       "%.1f mm over √2 × %.1f mm, %.0f %% the pulse's band the range filter passes and %.0f %% the "
-                       "profile across the beam): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
+                       "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
+                       "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
                        "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
                        "noise), %.3f m/s held to",
-                       spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, profile * 100,
-                       cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
+                       spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
                        overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
     workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
                        "(%.0f %%)",

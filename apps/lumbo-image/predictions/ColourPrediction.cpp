@@ -46,11 +46,11 @@ double bandSpread(double frequency)
 // the board; and the least a coloured pixel holds, its echo over the
 // colour's threshold. Measured on the L64 at 8 MHz, where the noise turns
 // the mean of slow flow near the wall filter's cut-off: the readings at
-// 59.5 and 64.2 mm (47.6 and 51.4 dB lost) both match blood 2 dB over the
-// noise the filter leaves, the fainter one's pixels held there by the
-// threshold.
-constexpr double kShippedEchoOverNoiseDb = 49.6;
-constexpr double kLeastOverNoiseDb = 2;
+// 59.5 and 64.2 mm (47.6 and 51.4 dB lost) match blood 1.9 and 1.5 dB over
+// the noise the filter leaves, the fainter one's pixels held about there
+// by the threshold.
+constexpr double kShippedEchoOverNoiseDb = 49.5;
+constexpr double kLeastOverNoiseDb = 1.7;
 constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
 // The board's 0.5 dB/cm/MHz, each way.
 constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
