@@ -23,6 +23,7 @@
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/checks/WallFilterLift.h"
+#include "lumbo-image/checks/WallFilterMatrix.h"
 #include "lumbo-image/predictions/ColourBlood.h"
 #include "lumbo-image/predictions/ColourFiring.h"
 #include "lumbo-image/predictions/ColourPrediction.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -1420,6 +1422,34 @@ TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
     }
 }
 
+// Slow flow past the first-order wall filter's cut-off, read as the filter
+// leaves it over the colour's ensemble: an 8 mm vessel at 45° 25 mm under
+// the linear probe at 0.06 m/s (its core's shift about the 300 Hz cut-off)
+// reads within 6 % of the mean the filter leaves of each pixel's spread of
+// shifts (the pulse's band, the apertures), which lies some 10 % above the
+// flow's; held to the vessel 30 % slower
+// the same picture fails.
+TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
+{
+    const auto percent = [](const std::string& text) {
+        const std::size_t off = text.rfind(" % off; vessel ");
+        return off == std::string::npos ? 100 : std::stoi(text.substr(text.rfind(", ", off) + 2));
+    };
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard("speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 60000\n", 1, 40,
+                                       "colour", checks));
+    const lumbo_image::Check& slow = checks.front();
+    EXPECT_TRUE(slow.passed && slow.applied) << slow.text << "\n" << slow.workings;
+    EXPECT_LE(percent(slow.text), 6) << slow.text;
+    EXPECT_TRUE(std::regex_search(slow.workings, std::regex("% the pulse's band the range filter passes\\): the wall "
+                                                            "filter's 300 Hz \\(order 1\\) leaves their mean "
+                                                            "([5-9]|1[0-5])\\.")))
+        << slow.workings;
+    const lumbo_image::Check wrong =
+        lumbo_image::checkFlow(0, phantomOf("speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 42000\n"));
+    EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
+}
+
 // A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
 // some 3 mm wide there: its blood fills a sixth of the beam, and the colour
 // shows a few pixels of it, no more than a still vessel may. No one could
@@ -1524,6 +1554,104 @@ TEST(WallFilterLiftTest, LiftsTheMeanMoreTheNearerTheCutOffAndTheWiderTheSpread)
     EXPECT_NEAR(first.passed(5000 + 400), first.passed(400), 1e-9);
     EXPECT_NEAR(first.passed(3500), first.passed(1500), 1e-9);
     EXPECT_NEAR(first.lift(3500, 0.05), 0, 0.005);
+}
+
+// The colour's wall filter as it runs over an ensemble of pulses: its
+// Chebyshev design lies its 2 dB ripple under the pass band at the cut-off
+// and leaves nothing of a still echo, of any order. Over the ensemble the
+// first order leaves a shift far past the cut-off nearly whole and true,
+// and one near the cut-off fainter than the steady filter would, its phase
+// turning faster from pulse to pulse: the more so the shorter the
+// ensemble, hardly at all over 64 pulses.
+TEST(WallFilterMatrixTest, TakesTheStillEchoAndTurnsAShiftNearItsCutOffFaster)
+{
+    constexpr double kRate = 10000;
+    for (const int order : {1, 2, 3}) {
+        SCOPED_TRACE(order);
+        const lumbo_image::WallFilterMatrix filter(300, order, kRate, 12);
+        ASSERT_TRUE(filter.valid());
+        std::complex<double> top = 0, bottom = 0;
+        for (std::size_t j = 0; j < filter.numerator().size(); ++j) {
+            const double w = -2 * std::numbers::pi * 300 / kRate * static_cast<double>(j);
+            top += filter.numerator()[j] * std::polar(1.0, w);
+            bottom += filter.denominator()[j] * std::polar(1.0, w);
+        }
+        EXPECT_NEAR(10 * std::log10(std::norm(top) / std::norm(bottom)), -2, 0.05);
+        EXPECT_LT(filter.power(0), 1e-12);
+    }
+    struct Case {
+        int ensemble;
+        double shift, lift, power;
+    };
+    const Case cases[] = {
+        {8, 323, 0.136, 0.143}, {12, 323, 0.050, 0.284}, {64, 323, 0.0, 0.615}, {12, 2500, 0.0, 0.982}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ensemble);
+        const lumbo_image::WallFilterMatrix filter(300, 1, kRate, c.ensemble);
+        const double turn = std::arg(filter.correlation(c.shift)) / (2 * std::numbers::pi * c.shift / kRate);
+        EXPECT_NEAR(turn - 1, c.lift, 0.003);
+        EXPECT_NEAR(filter.power(c.shift), c.power, 0.003);
+    }
+    // White noise through it: its neighbouring pulses anticorrelated.
+    EXPECT_NEAR(lumbo_image::WallFilterMatrix(300, 1, kRate, 12).noiseCorrelation(), -0.102, 0.003);
+    // No cut-off, one at half the pulse rate, or no more pulses than the order.
+    EXPECT_FALSE(lumbo_image::WallFilterMatrix(0, 1, kRate, 12).valid());
+    EXPECT_FALSE(lumbo_image::WallFilterMatrix(5000, 1, kRate, 12).valid());
+    EXPECT_FALSE(lumbo_image::WallFilterMatrix(300, 2, kRate, 2).valid());
+}
+
+// Over the colour's ensemble the wall filter lifts the mean of spread
+// shifts near its cut-off as its matrix over the pulses leaves them: about
+// a tenth for 323 Hz spread by 18 % behind a 300 Hz first-order filter over
+// 12 pulses at 10 kHz (right pictures of slow flow past the cut-off on the
+// linear probe read within 5 % of what this gives), far more than the
+// steady filter lifts them, and more over fewer pulses; far past the
+// cut-off it lifts them as little.
+TEST(WallFilterLiftTest, OverAnEnsembleLiftsAsTheFilterRunsOverItsPulses)
+{
+    const lumbo_image::WallFilterLift steady(300, 1, 10000), ensemble(300, 1, 10000, 12);
+    EXPECT_NEAR(ensemble.lift(323, 0), 0.050, 0.003);
+    EXPECT_NEAR(ensemble.lift(323, 0.18), 0.103, 0.005);
+    EXPECT_GT(ensemble.lift(323, 0.18), steady.lift(323, 0.18) + 0.05);
+    EXPECT_GT(lumbo_image::WallFilterLift(300, 1, 10000, 8).lift(323, 0.18), ensemble.lift(323, 0.18));
+    EXPECT_NEAR(ensemble.lift(2500, 0.18), 0, 0.01);
+    // The noise the filter leaves turns the mean of faint blood further:
+    // 2 dB over it, as deep on the L64, some 42 % (its pictures there read
+    // 42 % fast of the flow), next to nothing 30 dB over it; far past the
+    // cut-off, where the filter leaves the blood whole, far less.
+    EXPECT_NEAR(ensemble.lift(323, 0.18, std::pow(10, 0.2)), 0.42, 0.02);
+    EXPECT_NEAR(ensemble.lift(323, 0.18, 1000), ensemble.lift(323, 0.18), 0.005);
+    EXPECT_GT(ensemble.lift(323, 0.18, 1), ensemble.lift(323, 0.18, 2));
+    EXPECT_LT(ensemble.lift(2500, 0.18, std::pow(10, 0.2)), 0.1);
+}
+
+// The blood's echo over the noise in a colour pixel: the shipped speckle's
+// less the board's loss both ways at the colour's frequency, fainter for a
+// fainter or sparser speckle, never under what the colour's threshold
+// leaves a coloured pixel; none without speckle.
+TEST(ColourPredictionTest, ForecastsTheBloodsEchoOverTheNoise)
+{
+    struct Case {
+        const char* board;
+        double along, db;
+    };
+    const Case cases[] = {
+        {"speckle 1 2 300\n", 59500, 1.9},  {"speckle 1 2 300\n", 30000, 25.5}, {"speckle 1 2 150\n", 30000, 19.5},
+        {"speckle 1 1 300\n", 30000, 22.5}, {"speckle 1 2 300\n", 90000, 1.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.board) + std::to_string(c.along));
+        const simulators::PciSimulatedPhantom phantom = phantomOf(c.board);
+        lumbo_image::ColourPrediction at;
+        at.phantom = &phantom;
+        at.frequency = 8e6;
+        EXPECT_NEAR(lumbo_image::ColourPrediction::decibels(at.bloodOverNoise(c.along)), c.db, 0.05);
+    }
+    const simulators::PciSimulatedPhantom none = phantomOf("speckle 1 0 300\n");
+    lumbo_image::ColourPrediction at;
+    at.phantom = &none;
+    at.frequency = 8e6;
+    EXPECT_EQ(at.bloodOverNoise(30000), 0);
 }
 
 // The picture draws the board's speed on the presets' scale: too fast by
@@ -1818,6 +1946,12 @@ TEST(DopplerSpreadTest, ThePulsesBandAndTheBeamSpreadOneSpeed)
     EXPECT_NEAR(along.beyond(20), low.beyond(20), 0.005);
     EXPECT_GT(across.beyond(20), along.beyond(20) + 0.01);
     EXPECT_LT(across.beyond(20), along.beyond(20) + 0.125);
+    // Its σ in power: the pulse's band alone a 1/(π√2) of the shift, less
+    // where the gate's low-pass cuts it, more where the apertures spread it.
+    EXPECT_NEAR(pulse.width(), 1 / (std::numbers::pi * std::numbers::sqrt2), 0.003);
+    EXPECT_LT(low.width(), pulse.width() - 0.05);
+    EXPECT_GT(across.width(), along.width());
+    EXPECT_EQ(lumbo_image::DopplerSpread().width(), 0);
 }
 
 // A band of many speeds falls from its plateau within the spread of its

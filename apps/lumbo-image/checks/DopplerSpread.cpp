@@ -186,6 +186,21 @@ double DopplerSpread::peakShare() const
     return static_cast<double>(std::max_element(m_power.begin(), m_power.end()) - m_power.begin()) * kStep;
 }
 
+double DopplerSpread::width() const
+{
+    double sum = 0, first = 0, second = 0;
+    for (std::size_t k = 0; k < m_power.size(); ++k) {
+        const double u = static_cast<double>(k) * kStep;
+        sum += m_power[k];
+        first += m_power[k] * u;
+        second += m_power[k] * u * u;
+    }
+    if (!(sum > 0))
+        return 0;
+    const double mean = first / sum;
+    return std::sqrt(std::max(second / sum - mean * mean, 0.0));
+}
+
 DopplerSpread DopplerSpread::filtered(double cutOff) const
 {
     DopplerSpread spread = *this;

@@ -55,6 +55,9 @@ public:
     double peak() const;
     // The share of the blood's own shift where its power peaks.
     double peakShare() const;
+    // The spectrum's σ about its mean, weighted by its power, as a share of
+    // the blood's own shift.
+    double width() const;
 
     // The low-pass's cut-off it was made with, a share of the gate's sample rate.
     double lowPass() const { return m_lowPass; }

@@ -59,25 +59,12 @@ constexpr double kThinShare = 0.5;
 // A pulsing flow is held to a speed where it changes by no more than this
 // share of its peak over the picture's pass.
 constexpr double kMostPulseSpan = 0.1;
-// How much faster than the beam's spread gives the colour's mean may lie
-// where the wall filter passes little of the flow's power (scaled down to
-// none where it passes four fifths). The filter takes slow blood alone: it
-// lifts the mean, never lowers it.
-constexpr double kUnderCutLift = 0.4;
-constexpr double kUnderCutPassed = 0.8;
-// Where the flow is drawn low on the scale (its shift a small share of the
-// pulse rate), the colour's mean reads fast by a couple of levels: the wall
-// filter passes the noise as well, and its high-pass leaves the noise of
-// neighbouring pulses anticorrelated, so that their lag-one correlation,
-// adding to the blood's on the negative real axis, turns its phase away
-// from none. Measured on a 4 mm vessel at 48° on probe 1 at 0.04-0.43 m/s
-// along the lines: 1.9-2.8 levels fast below a sixth of the scale (on a
-// 0.98 and a 0.35 m/s scale), about one level past a quarter of it, one
-// level of it the level's step. A fast reading is allowed this many levels
-// more where the flow is drawn at none, down to none at this share of the
-// scale; a reading slower than the flow's none of it.
-constexpr double kNoisePushLevels = 2;
-constexpr double kNoisePushReach = 0.25;
+// How surely the blood's echo over the noise is known, a power ratio (3 dB
+// either way): the noise the wall filter leaves turns the colour's mean of
+// flow it leaves faint, and a reading is allowed the turn of an echo that
+// much fainter (read fast; no fainter than a coloured pixel holds) or
+// stronger (read slow).
+constexpr double kNoiseUnsure = 2;
 // Flow past the scale's end wraps to the other way's colours, and the
 // blood about the wrap shows on both ends at once: the mean of so split a
 // colour lies off by up to this share of how far the fastest flow outruns
@@ -97,7 +84,10 @@ constexpr double kTellShare = 0.3;
 constexpr double kPassSigmas = 1.5;
 constexpr double kLeastPassMove = 0.10;
 // How far off the board's the speed the colour reads may lie, besides
-// what the picture's levels and noise leave unsure.
+// what the picture's levels and noise leave unsure: what the flow's
+// sampling and the wall filter's lift leave out (right pictures of slow
+// flow about the first-order filter's cut-off on the linear and convex
+// probes, lifted 7-13 %, read within 5 % of the lift worked out).
 constexpr double kMostSpeedError = 0.10;
 
 // How far the board's flow where a picture colours it moves over the
@@ -769,9 +759,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                               across.c_str()),
                        format("%s the array, %.0f %% coloured", towards ? "towards" : "away from", flowing * 100),
                        workings + "\nthe vessel under half as wide as its beam: the speed is not held");
-    // The wall filter passes the faster of the shifts the beam spreads the
-    // flow over more than the slower: the mean it leaves lies above the
-    // flow's own.
+    // The wall filter passes the faster of the shifts a pixel holds more
+    // than the slower, and over the ensemble's few pulses turns the phase
+    // of those near its cut-off faster still: the mean it leaves lies above
+    // the flow's own. The shifts spread by the beam's apertures and the
+    // pulse's band (the profile across the beam is in the flow as the
+    // lines sample it, each place as the filter passes it).
     std::vector<double> receive, weights;
     if (beam.valid())
         beam.receiveRow(readAlong, receive, weights);
@@ -781,50 +774,39 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         squares += weights[e] * receive[e] * receive[e];
     }
     const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
-    const double spread = WallFilterLift::spread(cosine, readAlong, aperture);
-    const double lift = response.lift(std::abs(heldTruth) * hzPerSpeed, spread);
+    const double spread = std::hypot(WallFilterLift::spread(cosine, readAlong, aperture), predicted.pulseSpread);
+    const double heldShift = std::abs(heldTruth) * hzPerSpeed;
+    const double overNoise = predicted.bloodOverNoise(readAlong);
+    const double lift = response.lift(heldShift, spread, overNoise);
     const double expected = heldTruth * (1 + lift);
     // How surely the picture tells the speed: a share of it, a level's step
     // (the picture's interpolation writes each pixel's level down to the
     // whole one below it) and the noise's pull towards none.
     const double step = picture.scale / 127;
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
-    // Under the cut-off the filter takes the slower blood the colour's gate
-    // spans along the line too, which the beam's spread leaves out: the
-    // mean comes out faster by up to a quarter (measured on 4-8 mm vessels
-    // at 40-45°: 5-7 % where the filter passes a third of the power, 16-24 %
-    // where it passes a fifth; 24 % on a 1.3 mm vessel where it passes
-    // half, 18 % on a 3.6 mm one where it passes two thirds). A reading
-    // slower than the flow's is allowed none of it.
     const bool fast = std::abs(estimated) > std::abs(expected);
-    const double under = fast && passedShare < kUnderCutPassed
-                             ? kUnderCutLift * (1 - passedShare / kUnderCutPassed)
-                             : 0.0;
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
-    // The slower blood's lift near the cut-off was measured on pictures
-    // the noise pushed as well: the larger of the two is allowed.
-    const double low = std::max(0.0, 1 - std::abs(expected) / (kNoisePushReach * picture.scale));
-    const double push = fast ? kNoisePushLevels * low * step / std::abs(expected) : 0.0;
-    const double readFast = std::max(under, push);
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + readFast + wrap;
+    const double otherNoise = fast ? std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise())
+                                   : overNoise * kNoiseUnsure;
+    const double noisy =
+        overNoise > 0 ? std::abs(response.lift(heldShift, spread, otherNoise) - lift) / (1 + lift) : 0.0;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     const double moves = passSpread(tally.colouredTruth, tally.heldOther, otherLines.size());
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
-                       "%.1f mm over √2 × %.1f mm): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% "
-                       "above the flow's %.0f Hz, %.3f m/s held to",
-                       spread * 100, aperture / 1000, readAlong / 1000, cutoff, filter.order, lift * 100,
-                       std::abs(heldTruth) * hzPerSpeed, expected / 1e6);
+                       "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
+                       "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
+                       "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
+                       "noise), %.3f m/s held to",
+                       spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
+                       overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
     workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
                        "(%.0f %%)",
                        allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
-    if (readFast > 0 && push > under)
-        workings += format(", and, read fast, %.0f %% for the filtered noise's push (%.1f levels, the flow drawn "
-                           "at %.0f %% of the scale)",
-                           push * 100, kNoisePushLevels * low, std::abs(expected) / picture.scale * 100);
-    else if (readFast > 0)
-        workings += format(", and, read fast, %.0f %% for the slower blood the filter takes near its cut-off",
-                           under * 100);
+    if (noisy >= 0.005)
+        workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
+                           fast ? "fainter" : "stronger");
     if (wrap > 0)
         workings += format(", and %.0f %% for the colour split about the wrap (the fastest %.3f m/s along the lines "
                            "past the scale's %.3f)",

@@ -7,8 +7,9 @@
 
 namespace lumbo_image {
 
-WallFilterLift::WallFilterLift(double cutoff, int order, double pulseRate)
-    : m_cutoff(cutoff), m_order(std::max(order, 1)), m_pulseRate(pulseRate)
+WallFilterLift::WallFilterLift(double cutoff, int order, double pulseRate, int ensemble)
+    : m_cutoff(cutoff), m_order(std::max(order, 1)), m_pulseRate(pulseRate),
+      m_matrix(cutoff, std::max(order, 1), pulseRate, ensemble)
 {
 }
 
@@ -21,21 +22,29 @@ double WallFilterLift::spread(double cosine, double depth, double aperture)
     return std::sqrt(1 - c * c) / c * aperture / (std::numbers::sqrt2 * depth);
 }
 
-double WallFilterLift::lift(double shift, double spread) const
+double WallFilterLift::lift(double shift, double spread, double overNoise) const
 {
     if (!(m_cutoff > 0) || !(m_pulseRate > 0) || !(shift > 0))
         return 0;
     // The shifts' Gaussian spread over ±4 σ, each weighted by the power the
     // filter passes of it, summed as the lag-one correlation sums them,
-    // each phase taken from the shift's own.
+    // each phase taken from the shift's own; over the ensemble, each
+    // shift's correlation as the filter's matrix leaves it.
     constexpr int kSteps = 160;
+    const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi * shift / m_pulseRate);
     std::complex<double> correlation = 0;
+    double weights = 0;
     for (int k = 0; k <= kSteps; ++k) {
         const double u = -4.0 + 8.0 * k / kSteps;
         const double f = shift * (1 + spread * u);
-        correlation +=
-            std::exp(-0.5 * u * u) * passed(f) * std::polar(1.0, 2 * std::numbers::pi * (f - shift) / m_pulseRate);
+        const std::complex<double> left = m_matrix.valid()
+                                              ? m_matrix.correlation(f)
+                                              : passed(f) * std::polar(1.0, 2 * std::numbers::pi * f / m_pulseRate);
+        correlation += std::exp(-0.5 * u * u) * left * turn;
+        weights += std::exp(-0.5 * u * u);
     }
+    if (overNoise > 0 && m_matrix.valid())
+        correlation = overNoise * correlation / weights + m_matrix.noiseCorrelation() * turn;
     if (std::abs(correlation) <= 0)
         return 0;
     return std::arg(correlation) / (2 * std::numbers::pi) * m_pulseRate / shift;

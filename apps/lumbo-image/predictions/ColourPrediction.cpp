@@ -2,6 +2,7 @@
 
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DisplaySetting.h"
+#include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo/lumbo.h"
 
@@ -18,6 +19,44 @@ ColourWallFilter colourWallFilter()
     filter.order = std::max(displaySetting(L"B", L"Color WF Order Color", filter.order), 1);
     return filter;
 }
+
+namespace {
+
+// The receive clock; the colour's RF is taken at it over its decimation.
+constexpr int kClock = 40000000;
+
+// The band's σ as the colour's range filter leaves it, a share of a shift:
+// its taps span the RF samples of as many colour samples as the display's
+// "Color Window Factor" names, its cut-off "Color Cutoff Freq" hundredths of
+// the RF rate.
+double bandSpread(double frequency)
+{
+    const int decimation = std::clamp(lumboGetParam("Color RF Decimation"), 0, 8);
+    const int sampleRate = lumboGetParam("Color Sampling Freq");
+    const int rfRate = kClock >> decimation;
+    const int window = std::max(displaySetting(L"B", L"Color Window Factor", 0), 0);
+    const int taps = sampleRate > 0 ? rfRate / sampleRate * window : 0;
+    const double lowPass = std::clamp(displaySetting(L"B", L"Color Cutoff Freq", 0) / 100.0, 0.0, 0.5);
+    if (!(frequency > 0) || taps < 1)
+        return 0;
+    return DopplerSpread(frequency, taps, rfRate, lowPass, {0.0}, {0.0}, {1.0}, 1.0, 1.0).width();
+}
+
+// The blood's echo over the noise in a colour pixel of the shipped board's
+// speckle (amplitude 300, 2 a square millimetre), dB, before the loss in
+// the board; and the least a coloured pixel holds, its echo over the
+// colour's threshold. Measured on the L64 at 8 MHz, where the noise turns
+// the mean of slow flow near the wall filter's cut-off: the readings at
+// 59.5 and 64.2 mm (47.6 and 51.4 dB lost) match blood 1.9 and 1.5 dB over
+// the noise the filter leaves, the fainter one's pixels held about there
+// by the threshold.
+constexpr double kShippedEchoOverNoiseDb = 49.5;
+constexpr double kLeastOverNoiseDb = 1.7;
+constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
+// The board's 0.5 dB/cm/MHz, each way.
+constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
+
+} // namespace
 
 ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& phantom, const ImagedField& field)
 {
@@ -36,7 +75,10 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.boardNyquist = at.scale * at.sound.board / at.sound.presets;
     at.hzPerSpeed = frequency > 0 ? 2 * frequency / (at.sound.board * 1e6) : 0.0;
     at.filter = colourWallFilter();
-    at.response = WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate);
+    at.response =
+        WallFilterLift(at.filter.cutoff, at.filter.order, at.pulseRate, lumboGetParam("Color Ensemble"));
+    at.pulseSpread = bandSpread(frequency);
+    at.frequency = frequency;
     at.firing = ColourFiring::current(probe.elements());
     // The board's pulse is two cycles within ±σ of its Gaussian window;
     // each colour sample sums the demodulated echo over a gate of as many
@@ -117,6 +159,22 @@ bool ColourPrediction::misdrawn(const PhantomVessel& vessel, double clear, std::
     said = mismatchSaid() + format(": a right picture draws the vessel at %.1f, %.1f mm, this one at %.1f, %.1f mm",
                                  x / 1000, z / 1000, drawnX / 1000, drawnZ / 1000);
     return true;
+}
+
+double ColourPrediction::bloodOverNoise(double along) const
+{
+    const double amplitude = phantom ? std::abs(phantom->speckleAmplitude()) : 0.0;
+    const double density = phantom ? phantom->speckleDensity() : 0.0;
+    if (!(amplitude > 0) || !(density > 0))
+        return 0;
+    const double db = kShippedEchoOverNoiseDb - kLossDbPerUmHz * frequency * std::max(along, 0.0) +
+                      20 * std::log10(amplitude / kShippedAmplitude) + 10 * std::log10(density / kShippedDensity);
+    return std::max(std::pow(10.0, db / 10), leastOverNoise());
+}
+
+double ColourPrediction::leastOverNoise()
+{
+    return std::pow(10.0, kLeastOverNoiseDb / 10);
 }
 
 double ColourPrediction::drawn(double boardSpeed) const

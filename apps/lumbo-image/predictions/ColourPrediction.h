@@ -57,10 +57,18 @@ struct ColourPrediction {
     double boardNyquist = 0; // µm/s, the board's speed along the lines shifting by half the pulse rate
     double hzPerSpeed = 0;   // the shift (Hz) of a µm/s of the board's flow along a line
     ColourWallFilter filter;
+    // The filter's response over the colour's ensemble.
     WallFilterLift response{0, 1, 0};
     // How far (µm, σ of the echo's power) along a colour line a sample
     // takes in the blood: the pulse's envelope through the range gate.
     double gateDepth = 0;
+    // The σ, a share of a pixel's shift, by which the echo's band spreads
+    // the shifts it holds: each frequency of the two-cycle pulse shifts in
+    // its own proportion, as much of the band as the colour's range filter
+    // (a Hann-windowed low-pass over a sample's RF) passes; none where the
+    // settings give no such filter.
+    double pulseSpread = 0;
+    double frequency = 0; // Hz, the colour's transmit
     // When each colour line fires its ensemble within a pass.
     ColourFiring firing;
     // The display's "Doppler Gain" and the dB its whole span gives: where
@@ -106,6 +114,17 @@ struct ColourPrediction {
     // "the colour box as set spans lines 10 to 60 and 20.0 to 40.0 mm
     // down them as drawn".
     std::string boxSaid() const;
+
+    // The power of the blood's echo over the noise's in a colour pixel
+    // `along` µm down its line: the board's speckle against the shipped
+    // one's, less its loss both ways at the colour's frequency; never under
+    // what the colour's threshold leaves a coloured pixel. 0 where the
+    // board has no speckle.
+    double bloodOverNoise(double along) const;
+    // The least a coloured pixel holds, as a power ratio.
+    static double leastOverNoise();
+    // A power ratio in dB.
+    static double decibels(double ratio) { return 10 * std::log10(ratio); }
 
     // The speed the picture's scale draws the board's at: unwrapped, and
     // wrapped into the scale as the levels wrap it.
