@@ -1,4 +1,5 @@
 #include "lumbo-image/predictions/ColourPrediction.h"
+#include "lumbo-image/predictions/ShippedSpeckle.h"
 
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DisplaySetting.h"
@@ -52,9 +53,6 @@ double bandSpread(double frequency)
 // by the threshold.
 constexpr double kShippedEchoOverNoiseDb = 49.5;
 constexpr double kLeastOverNoiseDb = 1.7;
-constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
-// The board's 0.5 dB/cm/MHz, each way.
-constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "lumbo-image/predictions/PulsedWavePrediction.h"
+#include "lumbo-image/predictions/ShippedSpeckle.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/Check.h"
@@ -101,9 +102,6 @@ constexpr MeasuredReach kMeasured[] = {
     {3, {10, 100, 100, 55}, {14.6, 12.1, 7.5, kNoBand, kNoBand}},
 };
 constexpr double kMeasuredFrom = 25000, kMeasuredStep = 20000, kMeasuredFirstStep = 15000; // µm
-// The board's 0.5 dB/cm/MHz each way.
-constexpr double kLossDbPerUmHz = 2 * 0.5 / 1e4 / 1e6;
-constexpr double kShippedAmplitude = 300, kShippedDensity = 2;
 
 // The level the measured table gives at `depth` µm; deeper than it, less
 // the echo's whole loss beyond, as nothing more compensates it.
