@@ -102,10 +102,10 @@
    the SDK shuts itself down at exit, waiting at most 1 s for that:
    where another thread holds the SDK and never lets it go (a display or
    raw-data callback that never returns, or a call of another thread
-   waiting behind one, lumboStopImage say), the
-   shut-down is given up then and left, holding the SDK, to the process's
-   end, with the driver's and the simulated board's memory; the exit goes
-   on at once as above (and ends 2 s later with its status, its stdio
+   waiting behind one, lumboStopImage say), the shut-down is given up
+   then and left, holding the SDK, to the process's end, with the
+   driver's and the simulated board's memory; the exit goes on at once
+   as above (and ends 2 s later with its status, its stdio
    streams flushed, should it hang on a library below). A restart's tables
    being calculated when the exit comes (the SDK is not held for that: see
    Gains) are dropped at the calculation's next step, and the SDK's exit
@@ -276,8 +276,9 @@ enum LumboParamType {
    that takes the values back to those imaging runs with (a slider moved
    back and forth) lets that layout's pictures and frames through again at
    once, with no restart (a picture its processing made meanwhile, before
-   the change held it back, is told then); a gain changed meanwhile goes to the running
-   board. The same holds when imaging is stopped: after a change of layout
+   the change held it back, is told then); a gain changed meanwhile goes
+   to the running board. The same holds when imaging is stopped: after a
+   change of layout
    the image getters give 0, and the cine holds no frame
    (lumboProcessCineImage refuses), until imaging shows the new layout.
    The image getters never restart imaging sooner: a program polling the
