@@ -352,8 +352,13 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
     }
     const auto pointed = phantomOf(sound + cases[2].board);
     const lumbo_image::CystForecast centred = lumbo_image::forecastCysts(pointed, field, beam).front();
-    for (int quarter = 0; quarter < 4; ++quarter)
+    // A spot searched for where the board puts no cyst reads every quarter,
+    // the point's arc through it or not.
+    const lumbo_image::CystForecast spot = lumbo_image::spotAt(field, beam, centred.cyst.x, centred.cyst.z);
+    for (int quarter = 0; quarter < 4; ++quarter) {
         EXPECT_EQ(centred.keepsAxis(pointed, quarter), quarter >= 2) << quarter;
+        EXPECT_TRUE(spot.keepsAxis(pointed, quarter)) << quarter;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));

@@ -120,6 +120,8 @@ int CystForecast::quarterOf(double x, double z) const
 
 bool CystForecast::keepsAxis(const simulators::PciSimulatedPhantom& phantom, int quarter) const
 {
+    if (!byAxis)
+        return true;
     const double half = middle / 2;
     const double dx = quarter == 0 ? half : quarter == 1 ? -half : 0;
     const double dz = quarter == 2 ? half : quarter == 3 ? -half : 0;
@@ -180,6 +182,7 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         if (!field.holds(cyst.x, cyst.z))
             continue;
         CystForecast forecast = placed(cyst, field, beam);
+        forecast.byAxis = true;
         // The board's own cysts are forecast through the beam's whole
         // pattern: below a shallow focus its skirt lights a small cyst's
         // middle from the speckle a few millimetres aside.

@@ -101,7 +101,12 @@ struct CystForecast {
     // centre: a quarter that a point's arc cuts through there keeps only
     // its corners, by the wall, where the speckle past it reaches in
     // across the beam, and tells no side however many pixels they hold.
+    // Only for the board's own cysts (byAxis): a spot searched for where
+    // the board puts none is read by every quarter, as a right picture
+    // draws a dark fringe along a bright point's arc, past its echo, that
+    // its far quarters alone would take for a cyst's middle.
     bool keepsAxis(const simulators::PciSimulatedPhantom& phantom, int quarter) const;
+    bool byAxis = false;
     // How much of the board its middle holds so (µm²): a right picture
     // draws it on as many pixels as that area covers.
     double middleArea(const simulators::PciSimulatedPhantom& phantom) const;
