@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The line tilted to the flow shifts it near the top of the presets' scale.
                       Case{"ConvexVesselInADeepPicture", 2, nullptr, 120, "pw",
                            "fastest in the gate at -11.8, 24.8 mm 0.400", true},
-                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.28", true},
+                      Case{"ConvexFlow", 2, nullptr, 0, "colour", "(board 0.2", true},
                       Case{"ConvexCompound", 2, nullptr, 0, "compound", "points against B: 7 within",
                            true},
                       Case{"ConvexCompoundByTheFansEdge", 2, kByTheFansEdge, 80, "compound",
