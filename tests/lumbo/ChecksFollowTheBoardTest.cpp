@@ -1483,10 +1483,10 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
 TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
 {
     constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 350 500000\n";
-    constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 350 500000\n";
+    constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 300 500000\n";
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(
-        expectUnchecked(kShort, 1, 40, "from pass to pass (σ; the vessel 0.7 mm across a ", checks));
+        expectUnchecked(kShort, 1, 40, "from pass to pass (σ; the vessel 0.6 mm across a ", checks));
     lumboShutdown();
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
     const lumbo_image::Check& thin = checks.front();
