@@ -1,5 +1,5 @@
 #include "lumbo-image/predictions/ColourPrediction.h"
-#include "lumbo-image/predictions/ShippedSpeckle.h"
+#include "lumbo-image/predictions/ShippedScatterers.h"
 
 #include "lumbo-image/checks/Check.h"
 #include "lumbo-image/checks/DisplaySetting.h"

@@ -1,5 +1,5 @@
 #include "lumbo-image/predictions/PulsedWavePrediction.h"
-#include "lumbo-image/predictions/ShippedSpeckle.h"
+#include "lumbo-image/predictions/ShippedScatterers.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
 #include "lumbo-image/checks/Check.h"
