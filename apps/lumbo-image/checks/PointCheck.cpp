@@ -7,6 +7,7 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/FrameLean.h"
 #include "lumbo-image/predictions/PointForecast.h"
 #include "lumbo/lumbo.h"
 
@@ -180,10 +181,8 @@ PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe,
     if (!beam.valid())
         return {};
     const BeamPlace at = probe.place(x, z);
-    const double fromEnd = (std::min(at.line, probe.elements() - 1 - at.line) + 0.5) * probe.pitch();
-    const double cut = beam.cutShare(at.along, fromEnd);
-    const double width = beam.at(at.along);
-    PointAllowance allowance{kPointTolerance + cut * width, width / (1 - cut)};
+    const EndCut cut = endCut(beam, probe, at);
+    PointAllowance allowance{kPointTolerance + cut.lean, beam.at(at.along) / (1 - cut.share)};
     const double widest = kWidthAllowance * allowance.width;
     if (nearest < std::sqrt(2.0) * widest)
         allowance.crowding =
@@ -561,6 +560,12 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
     const GreyScale compoundScale = displayGreyScale(L"Compound"), bScale = displayGreyScale(L"B");
+    std::vector<double> steers{0.0};
+    for (const double steer : ImagedField::compound().steers)
+        steers.push_back(steer);
+    // How the frames reaching the farthest from B's draw it, where its top
+    // is clipped.
+    std::string fromBFrames;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const PhantomPointTarget& point = points[i];
         const NearestPoint nearest = nearestPoint(phantom, point);
@@ -569,8 +574,9 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
         const TopForecast foreseen =
             topForecast(pointOverSpeckleDb(phantom, speckle, point.x, point.z, point.amplitude, width));
-        const PointHeld held =
-            holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale, bScale, foreseen);
+        const std::vector<FrameLean> frames = framesReaching(beam, field, steers, point.x, point.z);
+        const PointHeld held = holdAgainstB(allowance, width, drawn[i], reference[i], point.x, point.z, compoundScale,
+                                            bScale, foreseen, clippedTopSpread(frames));
         if (held.onBrighter) {
             ++onSkirt;
             continue;
@@ -591,6 +597,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         if (held.offB / held.allowedB > worstB) {
             worstB = held.offB / held.allowedB;
             fromB = {&point, held.offB, held.allowedB};
+            fromBFrames = held.clippedSpread > 0
+                              ? format(", %.2f of it its top's, clipped white, lean near the array's end (%s)",
+                                       held.clippedSpread / 1000, framesSaid(frames).c_str())
+                              : std::string();
         }
         if (held.offBoard / held.allowedBoard > worstBoard) {
             worstBoard = held.offBoard / held.allowedBoard;
@@ -627,10 +637,11 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
                    edgePoints(phantom, field).c_str()),
             true,
-            format("points against B: farthest from B's %.2f mm%s; farthest from the board's %.2f mm%s; the "
+            format("points against B: farthest from B's %.2f mm%s%s; farthest from the board's %.2f mm%s; the "
                    "faintest %.1f dB fainter than in B%s (each may be %.0f dB fainter, and more by what the "
                    "speckle about it adds to its top in B and takes from it in compound)",
-                   fromB.off / 1000, where(true, fromB).c_str(), fromBoard.off / 1000, where(true, fromBoard).c_str(),
+                   fromB.off / 1000, where(true, fromB).c_str(), fromBFrames.c_str(), fromBoard.off / 1000,
+                   where(true, fromBoard).c_str(),
                    fainter,
                    dimmest.point ? format(", the nearest its bound %.1f dB at %.1f, %.1f (at most %.1f)", dimmest.off,
                                           dimmest.point->x / 1000, dimmest.point->z / 1000, dimmest.allowed)
@@ -641,7 +652,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
 
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
                        double x, double z, const GreyScale& drawnScale, const GreyScale& bScale,
-                       TopForecast foreseen)
+                       TopForecast foreseen, double clippedSpread)
 {
     PointHeld held;
     held.onBrighter = drawn.onBrighter || b.onBrighter;
@@ -652,7 +663,8 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);
     held.offB = std::hypot(drawn.lateral - b.lateral, drawn.depth - b.depth);
-    held.allowedB = kAgainstB + leeway;
+    held.clippedSpread = drawn.clipped || b.clipped ? clippedSpread : 0;
+    held.allowedB = kAgainstB + leeway + held.clippedSpread;
     // To the board, as far as B may draw it there and 0.3 mm: compound's
     // own pull is spent on the way to B's spot, not again beyond it, or
     // points moved a millimetre would pass under a deep beam.

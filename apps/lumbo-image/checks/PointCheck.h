@@ -184,11 +184,16 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // holds is held however faint either picture draws it, one it calls too
 // faint is not (`foreseenFaint`), and only where it is unsure does B's own
 // top decide.
+// A top clipped white in either picture may lie further from B's by
+// `clippedSpread` µm, the reach of the frames' drawings near the array's
+// end (clippedTopSpread): flat, its middle is where the frames' flat tops
+// overlap, not where the echo peaks.
 struct PointHeld {
     bool placed = false;
     bool onBrighter = false;
     bool foreseenFaint = false;
     double offB = 0, allowedB = 0;
+    double clippedSpread = 0; // of allowedB
     double offBoard = 0, allowedBoard = 0;
     double fainter = 0, allowedFainter = 0;
 };
@@ -197,7 +202,7 @@ struct PointHeld {
 // scale, so that displays of other dynamic ranges compare in dB.
 PointHeld holdAgainstB(const PointAllowance& allowance, double width, const DrawnPoint& drawn, const DrawnPoint& b,
                        double x, double z, const GreyScale& drawnScale = {}, const GreyScale& bScale = {},
-                       TopForecast foreseen = TopForecast::unsure);
+                       TopForecast foreseen = TopForecast::unsure, double clippedSpread = 0);
 
 // Compound B: every angle drawn where its echoes came from, so that each
 // of the board's point targets in the picture lies where B draws it (within

@@ -567,6 +567,7 @@ std::vector<DrawnPoint> drawnPoints(int display, const GreyImage& image,
         DrawnPoint at{map.x0 + spot.x * map.dxPerPixel, map.z0 + spot.y * map.dzPerPixel, spot.peak,
                       seed.valid && spot.found, point.x, point.z};
         at.dbPerGrey = image.dbPerGrey;
+        at.clipped = at.found && spot.peak >= image.fullScale - kClippedGreys;
         const double width = at.found ? beam : 0;
         if (width > 0) {
             const ImagedField field = ImagedField::current();

@@ -218,6 +218,9 @@ struct DrawnPoint {
     int skirt = -1;
     // The dB a grey stands for in the picture it was read from.
     double dbPerGrey = kDbPerGrey;
+    // Its top within kClippedGreys of the picture's full scale: flat, its
+    // middle where the echo passes that scale, not where it peaks.
+    bool clipped = false;
 };
 
 // How far from where a point is drawn its spot is searched for in

@@ -332,12 +332,13 @@ ImagedField ImagedField::compound()
 {
     ImagedField field = current();
     // The main frames steer symmetrically about the unsteered one: the
-    // widest pair bounds where they all overlap.
+    // widest pair bounds where they all overlap, and near the array's end
+    // a point lies in the lesser pairs' frames where the widest miss it.
     const int main = lumboGetParam("BXIQ Num Angles") - std::max(lumboGetParam("BXIQ Num Side Frames"), 0);
     const int widest = std::min(main / 2, 4);
-    if (widest >= 1) {
-        const double steer = lumboGetParam(format("BXIQ Angle %d", widest).c_str()) * std::numbers::pi / 180000;
-        field.steers = {-steer, steer};
+    for (int pair = 1; pair <= widest; ++pair) {
+        const double steer = lumboGetParam(format("BXIQ Angle %d", pair).c_str()) * std::numbers::pi / 180000;
+        field.steers.insert(field.steers.end(), {-steer, steer});
     }
     return field;
 }

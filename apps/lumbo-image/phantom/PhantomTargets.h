@@ -23,7 +23,8 @@ struct ImagedField {
     double firstLine = 0;
     double lastLine = -1;
     double depth = 0; // µm
-    // The steerings of compound B's frames, radians; none for a plain picture.
+    // The steerings of compound B's steered frames, radians, in pairs from
+    // the least steered; none for a plain picture.
     std::vector<double> steers;
 
     // The current probe's field at the current depth.
