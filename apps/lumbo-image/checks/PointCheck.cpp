@@ -597,10 +597,10 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         if (held.offB / held.allowedB > worstB) {
             worstB = held.offB / held.allowedB;
             fromB = {&point, held.offB, held.allowedB};
-            fromBFrames = held.clippedSpread > 0
-                              ? format(", %.2f of it its top's, clipped white, lean near the array's end (%s)",
-                                       held.clippedSpread / 1000, framesSaid(frames).c_str())
-                              : std::string();
+            fromBFrames = held.clippedSpread > 0 ? format(", %.2f of it the lean, by the array's end, of the frames "
+                                                          "under its top clipped white (%s)",
+                                                          held.clippedSpread / 1000, framesSaid(frames).c_str())
+                                                   : std::string();
         }
         if (held.offBoard / held.allowedBoard > worstBoard) {
             worstBoard = held.offBoard / held.allowedBoard;

@@ -2,14 +2,18 @@
 // clips, worked out from the probe, the B beam and the frames' steerings
 // alone, never from the picture. Near the array's end the end cuts the
 // apertures of a frame's lines through a point to their inner part: such a
-// beam is wider and leans across its line, and the frame draws the point
-// off its place by the share cut times the beam's width (as B draws it,
-// pointAllowance). An unclipped top is the frames' echoes added, its peak
-// near where the frames agree. A top clipped white is flat wherever every
-// frame that reaches it passes the converter's full scale, a few dB under
-// the echo's true top: its middle is the middle of where those frames'
-// flat tops overlap, and lies anywhere between where the least and the
-// most leaning of them draws it.
+// beam is wider and fainter and leans across its line, and the frame draws
+// the point off its place by the share cut times the beam's width (as B
+// draws it, pointAllowance). An unclipped top is the frames' echoes added,
+// its peak where they peak together. A top clipped white is flat wherever
+// the unsteered frame passes the converter's full scale; what picks out
+// the brightest of that flat is the other frames' drawing of the point,
+// each clipped or a little under full scale as its cut leaves it, its
+// crest tilted across the rows by its steering, so that the row through
+// the top meets it off the point's place (as the rows fall, it moves from
+// a row's spacing to the next). Its middle lies within the reach of the
+// frames' own drawings: as far from B's as B's line leans and as the most
+// leaning other frame does.
 #pragma once
 
 #include "lumbo-image/checks/BeamWidth.h"
