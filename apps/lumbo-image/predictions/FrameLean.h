@@ -53,7 +53,7 @@ std::vector<FrameLean> framesReaching(const BeamWidth& beam, const ImagedField& 
 // leaning of the other frames draws it. 0 where no frame's line is cut.
 double clippedTopSpread(const std::vector<FrameLean>& frames);
 
-// "frames at 0 (cut 20 %), -5° (cut 29 %)", for the check's workings.
+// "frames at 0° (cut 20 %), -5° (cut 29 %)", for the check's workings.
 std::string framesSaid(const std::vector<FrameLean>& frames);
 
 } // namespace lumbo_image
