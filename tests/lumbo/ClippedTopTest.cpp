@@ -92,42 +92,45 @@ TEST(FramesReachingTest, ClippedTopSpreadIsBsLeanAndTheMostLeaningFrames)
 
 // Compound's spot 0.8 mm off B's, under a beam 3.4 mm wide whose line the
 // array's end cuts by a fifth, the frames reaching it leaning by 1.7 mm
-// between them: held where either top is clipped white, failed where
-// neither is (its peak is where the echo peaks); and the spread is spent
-// against B alone, so that the same spots held to a board whose point lies
-// 2 mm off, either way across or down, fail there.
-TEST(FramesReachingTest, OnlyAClippedTopIsAllowedTheFramesSpread)
+// between them: held where B's top is clipped white, or where B's top
+// reaches the converter's full scale on compound's narrower range; failed
+// where it is not, even where compound's own picture draws its top white
+// (its error would widen its allowance). The spread is spent against B
+// alone, so that the same spots held to a board whose point lies 2 mm off,
+// either way across or down, fail there.
+TEST(FramesReachingTest, OnlyATopClippedByBsEchoIsAllowedTheFramesSpread)
 {
     const lumbo_image::PointAllowance allowance{250 + 680, 3400 / 0.8, 0};
-    const lumbo_image::DrawnPoint b{-3400, 89600, 252, true, -3200, 89600, 120, true};
-    lumbo_image::DrawnPoint compound{-2600, 89600, 219, true, -3200, 89600, 110, true};
-    const lumbo_image::GreyScale compoundScale{80.0 / 255, 20};
-    const auto hold = [&](const lumbo_image::DrawnPoint& drawn, const lumbo_image::DrawnPoint& in, double x,
-                          double z = 89600) {
-        return lumbo_image::holdAgainstB(allowance, 3400, drawn, in, x, z, compoundScale, {},
-                                         lumbo_image::TopForecast::held, 1700);
-    };
+    const lumbo_image::GreyScale range80{80.0 / 255, 20}, range60{60.0 / 255, 20};
     struct Case {
         const char* name;
-        bool compoundClipped, bClipped, held;
+        int bTop;
+        bool bClipped, compoundClipped;
+        lumbo_image::GreyScale compoundScale;
+        bool held;
     };
     const Case cases[] = {
-        {"both clipped", true, true, true},
-        {"B's alone clipped", false, true, true},
-        {"compound's alone clipped", true, false, true},
-        {"neither clipped", false, false, false},
+        {"B's top clipped", 252, true, true, range80, true},
+        {"B's top past white on compound's 60 dB", 240, false, true, range60, true},
+        {"compound's picture alone white", 200, false, true, range80, false},
+        {"neither clipped", 200, false, false, range80, false},
     };
     for (const Case& c : cases) {
+        lumbo_image::DrawnPoint b{-3400, 89600, c.bTop, true, -3200, 89600, c.bTop - 132, true};
+        b.clipped = c.bClipped;
+        lumbo_image::DrawnPoint compound{-2600, 89600, 219, true, -3200, 89600, 110, true};
         compound.clipped = c.compoundClipped;
-        lumbo_image::DrawnPoint inB = b;
-        inB.clipped = c.bClipped;
-        const auto held = hold(compound, inB, -3200);
+        const auto hold = [&](double x, double z) {
+            return lumbo_image::holdAgainstB(allowance, 3400, compound, b, x, z, c.compoundScale, {},
+                                             lumbo_image::TopForecast::held, 1700);
+        };
+        const auto held = hold(-3200, 89600);
         ASSERT_TRUE(held.placed) << c.name;
         EXPECT_EQ(held.offB <= held.allowedB, c.held)
             << c.name << ": " << held.offB << " µm off B's, at most " << held.allowedB;
         EXPECT_LE(held.offBoard, held.allowedBoard) << c.name;
         for (const auto& [dx, dz] : {std::pair{-2000, 0}, std::pair{2000, 0}, std::pair{0, 2000}}) {
-            const auto moved = hold(compound, inB, -3200 + dx, 89600 + dz);
+            const auto moved = hold(-3200 + dx, 89600 + dz);
             EXPECT_GT(moved.offBoard, moved.allowedBoard) << c.name << ", the point moved " << dx << ", " << dz;
         }
     }

@@ -663,7 +663,14 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
         return held;
     const double leeway = againstBLeeway(allowance, width, drawn, b);
     held.offB = std::hypot(drawn.lateral - b.lateral, drawn.depth - b.depth);
-    held.clippedSpread = drawn.clipped || b.clipped ? clippedSpread : 0;
+    // B's top on compound's grey scale: where it reaches what compound
+    // draws the converter's full scale at, compound's top is clipped too,
+    // told from B's echo and compound's range, not from compound's own
+    // picture, whose error would widen its allowance.
+    const double top = bScale.db(b.peak);
+    const double expected = (top - drawnScale.rejectDb) / drawnScale.dbPerGrey;
+    const bool clipped = b.clipped || expected >= fullScaleGrey(drawnScale) - kClippedGreys;
+    held.clippedSpread = clipped ? clippedSpread : 0;
     held.allowedB = kAgainstB + leeway + held.clippedSpread;
     // To the board, as far as B may draw it there and 0.3 mm: compound's
     // own pull is spent on the way to B's spot, not again beyond it, or
@@ -675,14 +682,12 @@ PointHeld holdAgainstB(const PointAllowance& allowance, double width, const Draw
     // The speckle in either picture against B's top, in amplitude: against
     // compound's own top it would grow as compound dims the point, and
     // excuse the dimming it should show.
-    const double top = bScale.db(b.peak);
     const auto share = [top](int speckle, const GreyScale& scale) {
         return speckle > 0 ? std::min(std::pow(10.0, -(top - scale.db(speckle)) / 20), 0.5) : 0.0;
     };
     // A narrower range than B's may put B's top past compound's whitest
     // grey: compound then draws it white, and only how far short of white
     // it falls says it fainter.
-    const double expected = (top - drawnScale.rejectDb) / drawnScale.dbPerGrey;
     held.fainter = expected > kWhiteGrey ? (kWhiteGrey - drawn.peak) * drawnScale.dbPerGrey
                                          : top - drawnScale.db(drawn.peak);
     held.allowedFainter = kFainterDb + 20 * std::log10(1 + share(std::max(b.speckle, b.skirt), bScale)) -

@@ -184,10 +184,12 @@ double againstBLeeway(const PointAllowance& allowance, double width, const Drawn
 // holds is held however faint either picture draws it, one it calls too
 // faint is not (`foreseenFaint`), and only where it is unsure does B's own
 // top decide.
-// A top clipped white in either picture may lie further from B's by
-// `clippedSpread` µm, the reach of the frames' drawings near the array's
-// end (clippedTopSpread): flat, its middle is where the frames' flat tops
-// overlap, not where the echo peaks.
+// A top clipped white may lie further from B's by `clippedSpread` µm, the
+// reach of the frames' drawings near the array's end (clippedTopSpread):
+// flat, its middle is where the frames' flat tops overlap, not where the
+// echo peaks. Whether it is clipped is told from B's: clipped in B, or B's
+// top (dB) reaching what compound's range draws the converter's full
+// scale at.
 struct PointHeld {
     bool placed = false;
     bool onBrighter = false;

@@ -21,12 +21,17 @@ GreyImage greyOf(const RgbImage& picture)
     return image;
 }
 
+int fullScaleGrey(const GreyScale& scale)
+{
+    return static_cast<int>(
+        std::min<long>(kWhiteGrey, std::lround((kConverterFullScaleDb - scale.rejectDb) / scale.dbPerGrey)));
+}
+
 GreyImage onScale(GreyImage image, const wchar_t* type)
 {
     const GreyScale scale = displayGreyScale(type);
     image.dbPerGrey = scale.dbPerGrey;
-    image.fullScale = static_cast<int>(
-        std::min<long>(kWhiteGrey, std::lround((kConverterFullScaleDb - scale.rejectDb) / scale.dbPerGrey)));
+    image.fullScale = fullScaleGrey(scale);
     return image;
 }
 

@@ -28,6 +28,10 @@ GreyImage greyOf(const RgbImage& picture);
 // and a very bright point's top spreads flat across the lines.
 constexpr double kConverterFullScaleDb = 90.3;
 
+// The grey a display of `scale` draws the converter's full scale at:
+// white, or under it where the range and reject level reach past it.
+int fullScaleGrey(const GreyScale& scale);
+
 // The same greys read on the grey scale of the first display of `type`
 // (displayGreyScale): a point's 6 dB width, and its top's height over the
 // speckle, span as many greys as the display's dynamic range gives them;
