@@ -23,13 +23,13 @@ class Point:
 # Past this depth (mm) the convex probe's beam, focused at 20 mm, spreads its
 # transmit wide enough that its side lobes light a cyst's middle from the
 # speckle a few millimetres aside: right pictures of cysts of 3.2-4 mm there
-# draw their middles 3-9 dB under the speckle about them, and with a few
-# scatterers by the wall as bright as it, which no check can tell from a
-# cyst the board lacks.
+# drew their middles 0-9 dB under the speckle about them, no darker than
+# the speckle's own dark spots, and the checks' forecast from the board's
+# scatterers left half of them unread.
 CONVEX_SKIRT_FROM = 28.0
 # Shallower, the convex probe's wider skirt leaves a cyst as wide as its
-# beam a middle whose darkness its few scatterers by the wall decide: it is
-# read surely from this many beam widths.
+# beam a middle whose darkness its few scatterers by the wall decide: right
+# pictures read it surely from this many beam widths.
 CONVEX_CYST_WIDTHS = 1.15
 
 

@@ -48,10 +48,11 @@ double pointOverSpeckleDb(const simulators::PciSimulatedPhantom& phantom, const 
 // where the picture shows it over that line.
 // The speckle's grain spreads each of a ring's places some 3 dB about its
 // forecast, and a point's top as much by the scatterers under its spot:
-// over the sweep's boards a right picture's top stood at most 3 dB under
-// its forecast, and every one forecast 11 dB or more was drawn within two
-// thirds of the pull its speckle allows; those forecast under 9 stand as
-// often under the placing line as over it.
+// over the sweep's boards a right picture's top stood on the average as
+// far over the speckle as forecast, a twentieth of them 2.3 dB and more
+// under it; every one forecast 11 dB or more was drawn within 0.7 of the
+// pull its speckle allows, and most of those forecast under 9 stood under
+// the placing line.
 constexpr double kForecastHeldDb = 11.0;
 constexpr double kForecastFaintDb = 9.0;
 enum class TopForecast { held, unsure, faint };
