@@ -209,8 +209,7 @@ def point_readable(case, point):
 
 
 def cyst_readable(case, cyst):
-    along = _along(case, cyst.x, cyst.z)
-    return along <= B_REACH[case.probe] - 10 and cyst.radius >= case.field.tapered_beam(along, case.board.sound)
+    return cyst.readable(case.field, case.board.sound, B_REACH[case.probe] - 10)
 
 
 def _vessel_along(case, vessel):

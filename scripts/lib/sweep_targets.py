@@ -3,6 +3,8 @@ mm, speeds in m/s, periods in ms, written in the board file's µm and µm/s.
 """
 import math
 
+from sweep_field import APERTURE_ELEMENTS, F_NUMBER
+
 SPECKLE = 300  # the speckle's amplitude, as the shipped board's
 SPECKLE_DENSITY = 2  # its scatterers per mm²
 
@@ -18,9 +20,47 @@ class Point:
         return f"point at {self.x:.1f}, {self.z:.1f}"
 
 
+# Past this depth (mm) the convex probe's beam, focused at 20 mm, spreads its
+# transmit wide enough that its side lobes light a cyst's middle from the
+# speckle a few millimetres aside: right pictures of cysts of 3.2-4 mm there
+# drew their middles 0-9 dB under the speckle about them, no darker than
+# the speckle's own dark spots, and the checks' forecast from the board's
+# scatterers left half of them unread.
+CONVEX_SKIRT_FROM = 28.0
+# Shallower, the convex probe's wider skirt leaves a cyst as wide as its
+# beam a middle whose darkness its few scatterers by the wall decide: right
+# pictures read it surely from this many beam widths.
+CONVEX_CYST_WIDTHS = 1.15
+
+
+def end_widened(field, x, z, width):
+    """The beam's width `width` (mm) at (x, z) as the array's end widens it:
+    a line nearer the end than half its receive aperture loses the cut
+    share of the aperture, and its beam is as much wider."""
+    across, along = field.line_of(x, z)
+    from_end = (field.half - abs(across)) * (field.radius or 1.0) + field.pitch / 2
+    aperture = min(APERTURE_ELEMENTS * field.pitch, max(along, 1.0) / F_NUMBER)
+    cut = (aperture / 2 - min(max(from_end, 0.0), aperture / 2)) / aperture
+    return width / (1 - cut)
+
+
 class Cyst:
     def __init__(self, x, z, radius):
         self.x, self.z, self.radius = round(x, 1), round(z, 1), round(radius, 2)
+
+    def readable(self, field, sound, reach):
+        """Whether a right picture down to `reach` mm along its lines draws
+        this cyst's middle dark enough to be read: its radius a beam's width
+        or more (the beam as the checks take it, widened by the array's
+        end), and on the convex probe above the depth its skirt lights a
+        middle from, with room for the skirt."""
+        _, along = field.line_of(self.x, self.z)
+        if along > reach:
+            return False
+        width = end_widened(field, self.x, self.z, field.tapered_beam(along, sound))
+        if field.radius:
+            return along <= CONVEX_SKIRT_FROM and self.radius >= CONVEX_CYST_WIDTHS * width
+        return self.radius >= width
 
     def statement(self):
         return f"cyst {self.x * 1000:.0f} {self.z * 1000:.0f} {self.radius * 1000:.0f}"

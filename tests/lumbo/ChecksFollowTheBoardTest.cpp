@@ -900,6 +900,27 @@ TEST_F(SpeckleAboutPointsTest, ForecastsAPointsTopOverTheSpeckleFromTheBoard)
     EXPECT_GT(over(70000, 600), over(40000, 600) + 20);
 }
 
+// A faint deep point a right picture draws 10 dB over its speckle is
+// forecast as high, not 2 dB under it: it is held by its forecast, and
+// the same picture held to the point 2 mm aside fails, where a forecast
+// under the held line left it "too faint to place".
+TEST_F(SpeckleAboutPointsTest, AFaintPointItsForecastHoldsFailsDrawnAside)
+{
+    const char* board = "sound 1540\nspeckle 40425 2 300\npoint -8900 72900 3000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board, 1, 80, "b", checks));
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_TRUE(checks[0].passed) << checks[0].text;
+    EXPECT_NE(checks[0].text.find("1 of 1 in place"), std::string::npos) << checks[0].text;
+    EXPECT_NE(checks[0].workings.find("held by its forecast"), std::string::npos) << checks[0].workings;
+    for (const char* told : {"sound 1540\nspeckle 40425 2 300\npoint -6900 72900 3000\n",
+                             "sound 1540\nspeckle 40425 2 300\npoint -8900 74900 3000\n"}) {
+        const lumbo_image::Check aside = lumbo_image::checkPoints(0, phantomOf(told));
+        EXPECT_FALSE(aside.passed) << told << aside.text;
+        EXPECT_TRUE(std::regex_search(aside.text, std::regex(R"(farthest \d\.\d\d mm off at )"))) << aside.text;
+    }
+}
+
 // Points either side of a bright one are held where they stand clear of
 // its skirt, and a faint point in a cyst where it lies: the same pictures
 // held to the pair a millimetre further out, or to the faint point a

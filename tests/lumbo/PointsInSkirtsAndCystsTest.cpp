@@ -267,6 +267,30 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreDrawnDarkWhereTheBoardPutsThem)
         << unlit[1].text;
 }
 
+// B spreads its greys over the dynamic range displays.xml gives it: a cyst
+// drawn with 60 dB over the greys reads as many dB under the speckle about
+// it as with the shipped 70, not 70/60 as many.
+TEST_P(PointsInSkirtsAndCystsTest, ACystsDarknessIsReadOnBsOwnGreyScale)
+{
+    const std::string text = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\ncyst 0 30000 3000\n";
+    const auto darkness = [&] {
+        const std::vector<lumbo_image::Check> checks = imageBChecks(phantomOf(text), 1, 40);
+        std::smatch read;
+        const bool found = checks.size() == 2 &&
+                           std::regex_search(checks[1].workings, read, std::regex(R"((\d+\.\d) dB under it\n)"));
+        EXPECT_TRUE(found) << checks.back().workings;
+        return found ? std::stod(read[1]) : 0.0;
+    };
+    const double shipped = darkness();
+    lumboShutdown();
+    // The compound display's range comes first in the file, then B's.
+    for (int display = 0; display < 2; ++display)
+        ASSERT_TRUE(defaults.edit("config/displays.xml", "\"DynRange 1\" type=\"integer\" value=\"70\"",
+                                  "\"DynRange 1\" type=\"integer\" value=\"60\""));
+    ASSERT_EQ(defaults.startSdk(), 1);
+    EXPECT_NEAR(darkness(), shipped, 1.0);
+}
+
 // On the small linear probe, a cyst with a faint point at its centre: the
 // point's arc cuts its middle's side quarters to their corners, which hold
 // only the middle's edge, and it is read dark by its middle above and

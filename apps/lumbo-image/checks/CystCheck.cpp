@@ -65,6 +65,13 @@ bool withinPointsHalo(const ProbeGeometry& probe, const simulators::PciSimulated
     return std::abs(here.along - at.along) <= 2 * kPointArcHalf && across <= beamWidth;
 }
 
+// The picture's greys on B's own grey scale: a cyst's darkness spans as
+// many greys as the display's dynamic range gives it.
+GreyImage bGreys(int display)
+{
+    return onScale(grabGrey(display), L"B");
+}
+
 } // namespace
 
 DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom)
@@ -149,7 +156,7 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
                 return !pointNear || spot.inMiddle(phantom, u, v);
             });
             if (static_cast<int>(disc.size()) < kMiddleLeast || 2 * disc.size() < whole ||
-                (median[band] - share(disc, kCystMiddlePercent)) * kDbPerGrey < kPlainSpotDarkerDb ||
+                (median[band] - share(disc, kCystMiddlePercent)) * image.dbPerGrey < kPlainSpotDarkerDb ||
                 !denselyLaid(scatterers, field.probe, x, z, spot.middle))
                 continue;
             // How far under the speckle about it the picture draws a spot
@@ -187,18 +194,19 @@ DarkSpot darkestSpot(int display, const GreyImage& image, const simulators::PciS
 
 bool drawsAHole(int display, const simulators::PciSimulatedPhantom& phantom)
 {
-    return darkestSpot(display, grabGrey(display), phantom).found;
+    return darkestSpot(display, bGreys(display), phantom).found;
 }
 
 double CystDrawn::darker() const
 {
-    return (speckle - middle) * kDbPerGrey;
+    return (speckle - middle) * dbPerGrey;
 }
 
 CystDrawn drawnCyst(int display, const GreyImage& image, const simulators::PciSimulatedPhantom& phantom,
                     const CystForecast& forecast)
 {
     CystDrawn drawn;
+    drawn.dbPerGrey = image.dbPerGrey;
     const ImagedField field = ImagedField::current();
     const PixelMap map = pixelMap(display);
     int mx = 0, my = 0;
@@ -247,7 +255,7 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
 {
     const ImagedField field = ImagedField::current();
     const std::vector<CystForecast> forecasts = forecastCysts(phantom, field, BeamWidth::current());
-    const GreyImage image = grabGrey(display);
+    const GreyImage image = bGreys(display);
     const DarkSpot spot = darkestSpot(display, image, phantom);
     const bool hole = spot.found;
     const std::string spotSaid =
@@ -351,7 +359,7 @@ Check checkCysts(int display, const simulators::PciSimulatedPhantom& phantom)
     else if (dark < read)
         text += format("; at %.1f, %.1f its middle %.1f dB under the speckle about it, at least %.0f",
                        worst->cyst.x / 1000, worst->cyst.z / 1000, worstDrawn.darker(), kCystDarkerDb);
-    if (!lost && dark < read && worstDrawn.speckle * kDbPerGrey < kCystDarkerDb)
+    if (!lost && dark < read && worstDrawn.speckle * worstDrawn.dbPerGrey < kCystDarkerDb)
         text += ", the speckle about it drawn black";
     text += holeSaid;
     const SoundScale sound = SoundScale::of(phantom);

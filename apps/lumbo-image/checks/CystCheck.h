@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lumbo-image/checks/Check.h"
+#include "lumbo-image/checks/DisplaySetting.h"
 #include "lumbo-image/phantom/PhantomPoint.h"
 #include "lumbo-image/predictions/CystForecast.h"
 #include "simulators/PciSimulatedPhantom.h"
@@ -19,6 +20,7 @@ namespace lumbo_image {
 struct CystDrawn {
     int middle = -1, speckle = -1;
     int middlePixels = 0, specklePixels = 0;
+    double dbPerGrey = GreyScale{}.dbPerGrey; // on the display's grey scale
     // How far under the speckle its middle lies (dB).
     double darker() const;
 };

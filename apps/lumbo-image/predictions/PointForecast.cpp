@@ -63,7 +63,8 @@ double pointOverSpeckleDb(const simulators::PciSimulatedPhantom& phantom, const 
         }
     if (levels.empty() || !(*std::max_element(levels.begin(), levels.end()) > 0))
         return 1e9;
-    return 20 * std::log10(std::abs(amplitude)) - 10 * std::log10(levelPassedBy(levels, kBrightestShare));
+    return 20 * std::log10(std::abs(amplitude)) - 10 * std::log10(levelPassedBy(levels, kBrightestShare)) +
+           kDrawnGrainUnderDb;
 }
 
 TopForecast topForecast(double overSpeckleDb)

@@ -17,11 +17,21 @@ namespace lumbo_image {
 constexpr double kSpeckleRingFrom = 1.25;
 constexpr double kSpeckleRingTo = 2.5;
 
+// How far under that the display draws the brightest hundredth of the
+// speckle (dB): it draws a place between two lines from both, and its
+// filters along the line lengthen the pulse, so each pixel averages more
+// than one grain and its brightest grains stand less far over their
+// level. Over the sweep's boards a right picture's top stood 2.2-2.6 dB
+// higher over the speckle than fully developed speckle forecast it, in
+// every band of forecasts from 5 to 18 dB.
+constexpr double kDrawnGrainUnderDb = 2.3;
+
 // How far (dB) the point of the board at (x, z) µm, of `amplitude`, stands
 // over the grey the brightest hundredth of the speckle passes in the ring
 // about it, in a beam `width` µm wide there: each place of the ring lit by
 // the scatterers about it through the beam, its grain spread in power as
-// fully developed speckle's (exponentially about that level). The ring
+// fully developed speckle's (exponentially about that level), drawn
+// kDrawnGrainUnderDb under that. The ring
 // keeps a ring's inner radius clear of the board's other points, as the
 // checks do; about a point in a cyst that holds its spot a beam's width
 // inside its wall, the ring keeps to that interior, as the checks read it
@@ -37,12 +47,14 @@ double pointOverSpeckleDb(const simulators::PciSimulatedPhantom& phantom, const 
 // speckle's grain may raise over the placing line or sink under it, placed
 // where the picture shows it over that line.
 // The speckle's grain spreads each of a ring's places some 3 dB about its
-// forecast, and a point's top as much by the scatterers under its spot;
-// over the sweep's boards a right picture's top stands some 2 dB higher
-// over the speckle than forecast, and every one forecast 12 dB or more
-// stood over 15.
-constexpr double kForecastHeldDb = 12.0;
-constexpr double kForecastFaintDb = 7.0;
+// forecast, and a point's top as much by the scatterers under its spot:
+// over the sweep's boards a right picture's top stood on the average as
+// far over the speckle as forecast, a twentieth of them 2.3 dB and more
+// under it; every one forecast 11 dB or more was drawn within 0.7 of the
+// pull its speckle allows, and most of those forecast under 9 stood under
+// the placing line.
+constexpr double kForecastHeldDb = 11.0;
+constexpr double kForecastFaintDb = 9.0;
 enum class TopForecast { held, unsure, faint };
 TopForecast topForecast(double overSpeckleDb);
 
