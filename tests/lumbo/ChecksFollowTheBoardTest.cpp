@@ -1450,6 +1450,46 @@ TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
     EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
 }
 
+// A pulsing flow whose shift lies under the first-order wall filter's
+// cut-off all through its cycle: the filter still leaves a good part of its
+// power, and keeps its speed as it keeps a steady flow's, lifted as its
+// response over the ensemble says. The picture is read at the moment its
+// lines fired, within the lift worked out, and fails against the vessel 30 %
+// slower or faster, not held to its direction alone.
+TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
+{
+    const auto board = [](int peak) {
+        return "speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 " + std::to_string(peak) + " 2000 0.2\n";
+    };
+    const simulators::PciSimulatedPhantom phantom = phantomOf(board(45000).c_str());
+    defaults.board->setPhantom(phantom);
+    ASSERT_EQ(defaults.startSdk(), 1);
+    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
+    ASSERT_EQ(lumboSelectProbe(1), 1);
+    ASSERT_EQ(lumboLoadMasterPreset(), 1);
+    std::string error;
+    ASSERT_TRUE(lumbo_image::imageDownTo(40, error)) << error;
+    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+    lumbo_image::ModeSession session(mode, {&phantom, 40, true}, std::chrono::seconds(120));
+    ASSERT_TRUE(session.start(error)) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.nextImage()) << i;
+    session.stop();
+    const lumbo_image::BoardTime shown = session.inputs({}).shown;
+    ASSERT_TRUE(shown.known());
+    const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
+    EXPECT_TRUE(own.passed && own.applied) << own.text << "\n" << own.workings;
+    EXPECT_NE(own.text.find(" % off; vessel 0.045 at 45°, at "), std::string::npos) << own.text;
+    EXPECT_TRUE(std::regex_search(own.workings, std::regex("order 1\\) leaves their mean [0-9.]+ % above the "
+                                                           "flow's (1[0-9]|2[0-9])[0-9] Hz")))
+        << own.workings;
+    for (const int peak : {31500, 58500}) {
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(peak).c_str()), shown);
+        EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
+        EXPECT_NE(wrong.text.find(" % off; vessel "), std::string::npos) << wrong.text;
+    }
+}
+
 // A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
 // some 3 mm wide there: its blood fills a sixth of the beam, and the colour
 // shows a few pixels of it, no more than a still vessel may. No one could

@@ -681,8 +681,14 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const bool timed = vessel.pulses && shown.known() && tally.firedKnown && firedTruth != 0 && fired.now != 0;
     const double span = timed ? 2 * fired.swing / std::abs(firedTruth) : during.fastest - during.slowest;
     const double middle = timed ? fired.now / firedTruth : (during.fastest + during.slowest) / 2;
-    const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
-                           middle * shift >= filter.reach() * cutoff;
+    // Behind a filter of the first order the flow of the moment is read as
+    // a steady one is, wherever the filter leaves enough of its power: it
+    // keeps the speed of what it passes, lifted as its response says.
+    const double passedNow = response.passed(middle * shift);
+    const bool passesNow = filter.order == 1
+                               ? passedNow >= kReadPassed && (passedNow >= 0.5 || flowing >= kFaintShare)
+                               : !mayShow && middle * shift >= filter.reach() * cutoff;
+    const bool pulseHeld = vessel.pulses && shown.known() && span <= kMostPulseSpan && passesNow;
     if (timed)
         workings += format("\nits colour lines fired their ensembles over the stretch at %.0f-%.0f %% of its peak, "
                            "%.1f %% at their mean",

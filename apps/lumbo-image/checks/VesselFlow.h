@@ -49,9 +49,10 @@ namespace lumbo_image {
 // its flow changes little over the ensembles, or, where when is not known,
 // to the speed of the pass where it changes little over it. A fast reading
 // is allowed the push the wall-filtered noise gives the colour's mean, a
-// few levels. Where none of it outruns the filter, the filter still leaves
-// part of its faster moments: what colour it shows is held to its
-// direction. A vessel under half as wide as its
+// few levels. Behind a filter of the first order it is held so wherever
+// the filter leaves enough of the flow of the moment, as a steady flow is.
+// Where none of it outruns a steeper filter, the filter still leaves part
+// of its faster moments: what colour it shows is held to its direction. A vessel under half as wide as its
 // beam is held to its colour and direction alone.
 // `around` names the tissue's colour beside the vessel's.
 struct VesselFlowReading {
