@@ -1509,6 +1509,31 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
 }
 
+// A vessel 2 mm across at 68 mm under the L64, whose beam is some 2.5 mm wide
+// there, its echo forecast at the least a coloured pixel holds: at 0.06 m/s
+// the wall filter lifts the mean of a slower flow so much more that a flow
+// 30 % faster or slower is forecast to read within what the noise's turn
+// and the levels leave a reading: not checked, the forecast saying why. At
+// 0.4 m/s, far past the cut-off, the same vessel is read, and the picture
+// fails against it 30 % slower.
+TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTellsItsSpeed)
+{
+    const auto board = [](int peak) {
+        return "speckle 7 2 300\nvessel -8776 76184 8776 59816 1000 " + std::to_string(peak) + "\n";
+    };
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(expectUnchecked(board(60000).c_str(), 3, 80,
+                                            "dB over the noise, within 3 dB of the least a coloured pixel holds",
+                                            checks));
+    EXPECT_NE(checks.front().text.find("a flow 30 % faster forecast to read "), std::string::npos)
+        << checks.front().text;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board(400000).c_str(), 3, 80, "colour", checks));
+    EXPECT_TRUE(checks.front().passed && checks.front().applied) << checks.front().text;
+    EXPECT_NE(checks.front().text.find(" % off; vessel 0.400 at "), std::string::npos) << checks.front().text;
+    const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(307692).c_str()));
+    EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
+}
+
 // A vessel 0.7 mm across at 45° under the linear probe, whose colour beam is
 // about 1.1 mm wide there, holds a few dozen blood scatterers along the
 // stretch read, each at its own distance off the axis: the speed a right

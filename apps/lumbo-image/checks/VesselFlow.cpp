@@ -50,9 +50,9 @@ constexpr double kNoiseFloods = 0.5;
 // The noise's pixels show no flow of their own: where they may make more
 // than this share of the vessel's colour, its mean tells no speed.
 constexpr double kMostNoisePull = 1.0 / 3;
-// A vessel narrower than its beam fills only part of it with blood, its
-// echo the fainter: where less than this share of it is coloured its echo
-// stands at the colour's threshold, and so faint a colour tells no speed.
+// Where the wall filter leaves under half a flow's power, a vessel less
+// than this share coloured shows the blood whose echo it leaves over the
+// colour's threshold, its faster blood alone.
 constexpr double kFaintShare = 0.5;
 // A vessel narrower than this share of its beam shows no speed of its own.
 constexpr double kThinShare = 0.5;
@@ -654,9 +654,6 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "the vessel coloured: too much to read a speed by",
                            noise * 100, pull * 100, flowing * 100),
                     workings);
-    if (!vessel.pulses && narrow && flowing < kFaintShare)
-        return skip(format("%.0f %% coloured, %s: too faint an echo for a speed", flowing * 100, across.c_str()),
-                    workings);
     // Where the filter leaves under half the flow's power, the colour
     // shows the blood whose echo it leaves over the threshold: a vessel so
     // coloured under half shows its faster blood alone.
@@ -837,6 +834,33 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "tell a flow %.0f %% faster from it",
                            moves * 100, across.c_str(), told * 100, kTellShare * 100),
                     workings);
+    // Near the wall filter's cut-off the filter lifts a slower flow's mean
+    // the more: a flow 30 % faster or slower is forecast to read less than
+    // 30 % off this one's. A vessel narrower than its beam whose echo is
+    // forecast within 3 dB of the least a coloured pixel holds stands at the
+    // colour's threshold, where the noise may turn its mean by as much as an
+    // echo that much fainter or stronger: its speed is read where the
+    // forecast still tells such a flow from it by more than a reading may
+    // then lie off.
+    if (!vessel.pulses && narrow && overNoise < kNoiseUnsure * ColourPrediction::leastOverNoise()) {
+        const auto readsAt = [&](double share, double echo) {
+            return share * (1 + response.lift(heldShift * share, spread, echo)) / (1 + lift);
+        };
+        const double faint = std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise());
+        const double turn = overNoise > 0 ? std::max(std::abs(readsAt(1, faint) - 1),
+                                                     std::abs(readsAt(1, overNoise * kNoiseUnsure) - 1))
+                                          : 0.0;
+        const double faster = readsAt(1 + kTellShare, overNoise), slower = readsAt(1 / (1 + kTellShare), overNoise);
+        const double unsure = std::log(1 + told + turn);
+        if (std::log(faster) <= unsure || -std::log(slower) <= unsure)
+            return skip(format("its echo forecast %.1f dB over the noise, within 3 dB of the least a coloured pixel "
+                               "holds (%s): too faint an echo for a speed, a flow %.0f %% faster forecast to read "
+                               "%.0f %% faster and one %.0f %% slower %.0f %% slower, within the %.0f %% a reading "
+                               "may lie off",
+                               ColourPrediction::decibels(overNoise), across.c_str(), kTellShare * 100,
+                               (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, (told + turn) * 100),
+                        workings);
+    }
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)

@@ -52,8 +52,9 @@ namespace lumbo_image {
 // few levels. Behind a filter of the first order it is held so wherever
 // the filter leaves enough of the flow of the moment, as a steady flow is.
 // Where none of it outruns a steeper filter, the filter still leaves part
-// of its faster moments: what colour it shows is held to its direction. A vessel under half as wide as its
-// beam is held to its colour and direction alone.
+// of its faster moments: what colour it shows is held to its direction.
+// A vessel under half as wide as its beam is held to its colour and
+// direction alone.
 // `around` names the tissue's colour beside the vessel's.
 struct VesselFlowReading {
     // The reading, without the check's name; `workings` how it was made.
