@@ -789,10 +789,14 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
-    const double otherNoise = fast ? std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise())
-                                   : overNoise * kNoiseUnsure;
-    const double noisy =
-        overNoise > 0 ? std::abs(response.lift(heldShift, spread, otherNoise) - lift) / (1 + lift) : 0.0;
+    // How far the noise turns the mean of an echo 3 dB fainter (no fainter
+    // than a coloured pixel holds) or stronger than forecast.
+    const auto noiseTurn = [&](bool fainter) {
+        const double echo = fainter ? std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise())
+                                    : overNoise * kNoiseUnsure;
+        return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
+    };
+    const double noisy = noiseTurn(fast);
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     const double moves = passSpread(tally.colouredTruth, tally.heldOther, otherLines.size());
@@ -843,14 +847,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // forecast still tells such a flow from it by more than a reading may
     // then lie off.
     if (!vessel.pulses && narrow && overNoise < kNoiseUnsure * ColourPrediction::leastOverNoise()) {
-        const auto readsAt = [&](double share, double echo) {
-            return share * (1 + response.lift(heldShift * share, spread, echo)) / (1 + lift);
+        const auto readsAt = [&](double share) {
+            return share * (1 + response.lift(heldShift * share, spread, overNoise)) / (1 + lift);
         };
-        const double faint = std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise());
-        const double turn = overNoise > 0 ? std::max(std::abs(readsAt(1, faint) - 1),
-                                                     std::abs(readsAt(1, overNoise * kNoiseUnsure) - 1))
-                                          : 0.0;
-        const double faster = readsAt(1 + kTellShare, overNoise), slower = readsAt(1 / (1 + kTellShare), overNoise);
+        const double turn = std::max(noiseTurn(true), noiseTurn(false));
+        const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
         const double unsure = std::log(1 + told + turn);
         if (std::log(faster) <= unsure || -std::log(slower) <= unsure)
             return skip(format("its echo forecast %.1f dB over the noise, within 3 dB of the least a coloured pixel "

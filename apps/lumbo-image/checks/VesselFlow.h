@@ -35,9 +35,13 @@ namespace lumbo_image {
 // tissue clear of where the vessel is drawn, so that colour drawn aside or
 // wider is no noise. Flow shows where more of the vessel is coloured than
 // a still one may be and than the noise colours the tissue at its depth; a
-// vessel too faint for that, or narrower than its beam and under half
-// coloured, is not checked where its echo may lie under the noise or the
-// colour's threshold, and fails where the picture would show its flow.
+// vessel showing no more, too faint or narrower than its beam, is not
+// checked where its echo may lie under the noise or the colour's
+// threshold, and fails where the picture would show its flow. A vessel
+// narrower than its beam whose echo is forecast at
+// the colour's threshold is not held to a speed where the wall filter's
+// lift brings a flow 30 % faster or slower within what a reading may lie
+// off there.
 // Where another vessel's blood flows through it, its flow is read clear of
 // that. Each pixel is placed where the board's own speed of sound puts its
 // echo.
