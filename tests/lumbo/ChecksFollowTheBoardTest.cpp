@@ -289,6 +289,13 @@ protected:
                     std::vector<lumbo_image::Check>& checks)
     {
         const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        ASSERT_NO_FATAL_FAILURE(startOn(phantom, probe, depth));
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
+    }
+
+    // The SDK started on `phantom` under `probe`, imaging down to `depth`.
+    void startOn(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
+    {
         defaults.board->setPhantom(phantom);
         ASSERT_EQ(defaults.startSdk(), 1);
         ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
@@ -296,7 +303,6 @@ protected:
         ASSERT_EQ(lumboLoadMasterPreset(), 1);
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
     }
 
     // The default board imaged on the linear probe at 40 mm in pulsed wave,
@@ -1462,15 +1468,10 @@ TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
         return "speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 " + std::to_string(peak) + " 2000 0.2\n";
     };
     const simulators::PciSimulatedPhantom phantom = phantomOf(board(45000).c_str());
-    defaults.board->setPhantom(phantom);
-    ASSERT_EQ(defaults.startSdk(), 1);
-    ASSERT_EQ(lumboActivateProbeConnector(0), 1);
-    ASSERT_EQ(lumboSelectProbe(1), 1);
-    ASSERT_EQ(lumboLoadMasterPreset(), 1);
-    std::string error;
-    ASSERT_TRUE(lumbo_image::imageDownTo(40, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(startOn(phantom, 1, 40));
     const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
     lumbo_image::ModeSession session(mode, {&phantom, 40, true}, std::chrono::seconds(120));
+    std::string error;
     ASSERT_TRUE(session.start(error)) << error;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(session.nextImage()) << i;
