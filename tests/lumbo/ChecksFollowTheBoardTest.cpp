@@ -289,6 +289,13 @@ protected:
                     std::vector<lumbo_image::Check>& checks)
     {
         const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        ASSERT_NO_FATAL_FAILURE(startOn(phantom, probe, depth));
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
+    }
+
+    // The SDK started on `phantom` under `probe`, imaging down to `depth`.
+    void startOn(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
+    {
         defaults.board->setPhantom(phantom);
         ASSERT_EQ(defaults.startSdk(), 1);
         ASSERT_EQ(lumboActivateProbeConnector(probe - 1), 1);
@@ -296,7 +303,6 @@ protected:
         ASSERT_EQ(lumboLoadMasterPreset(), 1);
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
     }
 
     // The default board imaged on the linear probe at 40 mm in pulsed wave,
@@ -1471,6 +1477,41 @@ TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
     EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
 }
 
+// A pulsing flow whose shift lies under the first-order wall filter's
+// cut-off all through its cycle: the filter still leaves a good part of its
+// power, and keeps its speed as it keeps a steady flow's, lifted as its
+// response over the ensemble says. The picture is read at the moment its
+// lines fired, within the lift worked out, and fails against the vessel 30 %
+// slower or faster, not held to its direction alone.
+TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
+{
+    const auto board = [](int peak) {
+        return "speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 " + std::to_string(peak) + " 2000 0.2\n";
+    };
+    const simulators::PciSimulatedPhantom phantom = phantomOf(board(45000).c_str());
+    ASSERT_NO_FATAL_FAILURE(startOn(phantom, 1, 40));
+    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+    lumbo_image::ModeSession session(mode, {&phantom, 40, true}, std::chrono::seconds(120));
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.nextImage()) << i;
+    session.stop();
+    const lumbo_image::BoardTime shown = session.inputs({}).shown;
+    ASSERT_TRUE(shown.known());
+    const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
+    EXPECT_TRUE(own.passed && own.applied) << own.text << "\n" << own.workings;
+    EXPECT_NE(own.text.find(" % off; vessel 0.045 at 45°, at "), std::string::npos) << own.text;
+    EXPECT_TRUE(std::regex_search(own.workings, std::regex("order 1\\) leaves their mean [0-9.]+ % above the "
+                                                           "flow's (1[0-9]|2[0-9])[0-9] Hz")))
+        << own.workings;
+    for (const int peak : {31500, 58500}) {
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(peak).c_str()), shown);
+        EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
+        EXPECT_NE(wrong.text.find(" % off; vessel "), std::string::npos) << wrong.text;
+    }
+}
+
 // A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
 // some 3 mm wide there: its blood fills a sixth of the beam, and the colour
 // shows a few pixels of it, no more than a still vessel may. No one could
@@ -1488,6 +1529,31 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));
     EXPECT_TRUE(checks.front().passed) << checks.front().text;
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
+}
+
+// A vessel 2 mm across at 68 mm under the L64, whose beam is some 2.5 mm wide
+// there, its echo forecast at the least a coloured pixel holds: at 0.06 m/s
+// the wall filter lifts the mean of a slower flow so much more that a flow
+// 30 % faster or slower is forecast to read within what the noise's turn
+// and the levels leave a reading: not checked, the forecast saying why. At
+// 0.4 m/s, far past the cut-off, the same vessel is read, and the picture
+// fails against it 30 % slower.
+TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTellsItsSpeed)
+{
+    const auto board = [](int peak) {
+        return "speckle 7 2 300\nvessel -8776 76184 8776 59816 1000 " + std::to_string(peak) + "\n";
+    };
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(expectUnchecked(board(60000).c_str(), 3, 80,
+                                            "dB over the noise, within 3 dB of the least a coloured pixel holds",
+                                            checks));
+    EXPECT_NE(checks.front().text.find("a flow 30 % faster forecast to read "), std::string::npos)
+        << checks.front().text;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board(400000).c_str(), 3, 80, "colour", checks));
+    EXPECT_TRUE(checks.front().passed && checks.front().applied) << checks.front().text;
+    EXPECT_NE(checks.front().text.find(" % off; vessel 0.400 at "), std::string::npos) << checks.front().text;
+    const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(307692).c_str()));
+    EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
 }
 
 // A vessel 0.7 mm across at 45° under the linear probe, whose colour beam is

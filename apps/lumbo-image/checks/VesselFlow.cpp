@@ -50,9 +50,9 @@ constexpr double kNoiseFloods = 0.5;
 // The noise's pixels show no flow of their own: where they may make more
 // than this share of the vessel's colour, its mean tells no speed.
 constexpr double kMostNoisePull = 1.0 / 3;
-// A vessel narrower than its beam fills only part of it with blood, its
-// echo the fainter: where less than this share of it is coloured its echo
-// stands at the colour's threshold, and so faint a colour tells no speed.
+// Where the wall filter leaves under half a flow's power, a vessel less
+// than this share coloured shows the blood whose echo it leaves over the
+// colour's threshold, its faster blood alone.
 constexpr double kFaintShare = 0.5;
 // A vessel narrower than this share of its beam shows no speed of its own.
 constexpr double kThinShare = 0.5;
@@ -654,9 +654,6 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "the vessel coloured: too much to read a speed by",
                            noise * 100, pull * 100, flowing * 100),
                     workings);
-    if (!vessel.pulses && narrow && flowing < kFaintShare)
-        return skip(format("%.0f %% coloured, %s: too faint an echo for a speed", flowing * 100, across.c_str()),
-                    workings);
     // Where the filter leaves under half the flow's power, the colour
     // shows the blood whose echo it leaves over the threshold: a vessel so
     // coloured under half shows its faster blood alone.
@@ -681,8 +678,14 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const bool timed = vessel.pulses && shown.known() && tally.firedKnown && firedTruth != 0 && fired.now != 0;
     const double span = timed ? 2 * fired.swing / std::abs(firedTruth) : during.fastest - during.slowest;
     const double middle = timed ? fired.now / firedTruth : (during.fastest + during.slowest) / 2;
-    const bool pulseHeld = vessel.pulses && shown.known() && !mayShow && span <= kMostPulseSpan &&
-                           middle * shift >= filter.reach() * cutoff;
+    // Behind a filter of the first order the flow of the moment is read as
+    // a steady one is, wherever the filter leaves enough of its power: it
+    // keeps the speed of what it passes, lifted as its response says.
+    const double passedNow = response.passed(middle * shift);
+    const bool passesNow = filter.order == 1
+                               ? passedNow >= kReadPassed && (passedNow >= 0.5 || flowing >= kFaintShare)
+                               : !mayShow && middle * shift >= filter.reach() * cutoff;
+    const bool pulseHeld = vessel.pulses && shown.known() && span <= kMostPulseSpan && passesNow;
     if (timed)
         workings += format("\nits colour lines fired their ensembles over the stretch at %.0f-%.0f %% of its peak, "
                            "%.1f %% at their mean",
@@ -786,10 +789,14 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
     const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
-    const double otherNoise = fast ? std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise())
-                                   : overNoise * kNoiseUnsure;
-    const double noisy =
-        overNoise > 0 ? std::abs(response.lift(heldShift, spread, otherNoise) - lift) / (1 + lift) : 0.0;
+    // How far the noise turns the mean of an echo 3 dB fainter (no fainter
+    // than a coloured pixel holds) or stronger than forecast.
+    const auto noiseTurn = [&](bool fainter) {
+        const double echo = fainter ? std::max(overNoise / kNoiseUnsure, ColourPrediction::leastOverNoise())
+                                    : overNoise * kNoiseUnsure;
+        return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
+    };
+    const double noisy = noiseTurn(fast);
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + wrap;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     const double moves = passSpread(tally.colouredTruth, tally.heldOther, otherLines.size());
@@ -831,6 +838,30 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "tell a flow %.0f %% faster from it",
                            moves * 100, across.c_str(), told * 100, kTellShare * 100),
                     workings);
+    // Near the wall filter's cut-off the filter lifts a slower flow's mean
+    // the more: a flow 30 % faster or slower is forecast to read less than
+    // 30 % off this one's. A vessel narrower than its beam whose echo is
+    // forecast within 3 dB of the least a coloured pixel holds stands at the
+    // colour's threshold, where the noise may turn its mean by as much as an
+    // echo that much fainter or stronger: its speed is read where the
+    // forecast still tells such a flow from it by more than a reading may
+    // then lie off.
+    if (!vessel.pulses && narrow && overNoise < kNoiseUnsure * ColourPrediction::leastOverNoise()) {
+        const auto readsAt = [&](double share) {
+            return share * (1 + response.lift(heldShift * share, spread, overNoise)) / (1 + lift);
+        };
+        const double turn = std::max(noiseTurn(true), noiseTurn(false));
+        const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
+        const double unsure = std::log(1 + told + turn);
+        if (std::log(faster) <= unsure || -std::log(slower) <= unsure)
+            return skip(format("its echo forecast %.1f dB over the noise, within 3 dB of the least a coloured pixel "
+                               "holds (%s): too faint an echo for a speed, a flow %.0f %% faster forecast to read "
+                               "%.0f %% faster and one %.0f %% slower %.0f %% slower, within the %.0f %% a reading "
+                               "may lie off",
+                               ColourPrediction::decibels(overNoise), across.c_str(), kTellShare * 100,
+                               (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, (told + turn) * 100),
+                        workings);
+    }
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)

@@ -35,9 +35,13 @@ namespace lumbo_image {
 // tissue clear of where the vessel is drawn, so that colour drawn aside or
 // wider is no noise. Flow shows where more of the vessel is coloured than
 // a still one may be and than the noise colours the tissue at its depth; a
-// vessel too faint for that, or narrower than its beam and under half
-// coloured, is not checked where its echo may lie under the noise or the
-// colour's threshold, and fails where the picture would show its flow.
+// vessel showing no more, too faint or narrower than its beam, is not
+// checked where its echo may lie under the noise or the colour's
+// threshold, and fails where the picture would show its flow. A vessel
+// narrower than its beam whose echo is forecast at
+// the colour's threshold is not held to a speed where the wall filter's
+// lift brings a flow 30 % faster or slower within what a reading may lie
+// off there.
 // Where another vessel's blood flows through it, its flow is read clear of
 // that. Each pixel is placed where the board's own speed of sound puts its
 // echo.
@@ -49,10 +53,12 @@ namespace lumbo_image {
 // its flow changes little over the ensembles, or, where when is not known,
 // to the speed of the pass where it changes little over it. A fast reading
 // is allowed the push the wall-filtered noise gives the colour's mean, a
-// few levels. Where none of it outruns the filter, the filter still leaves
-// part of its faster moments: what colour it shows is held to its
-// direction. A vessel under half as wide as its
-// beam is held to its colour and direction alone.
+// few levels. Behind a filter of the first order it is held so wherever
+// the filter leaves enough of the flow of the moment, as a steady flow is.
+// Where none of it outruns a steeper filter, the filter still leaves part
+// of its faster moments: what colour it shows is held to its direction.
+// A vessel under half as wide as its beam is held to its colour and
+// direction alone.
 // `around` names the tissue's colour beside the vessel's.
 struct VesselFlowReading {
     // The reading, without the check's name; `workings` how it was made.
