@@ -1422,8 +1422,8 @@ TEST_F(ColourCheckTest, ColourDrawnAsideOfTheVesselFails)
 // vessel at 47° flowing at 1.86 m/s, its colour split about the wrap, reads
 // within a few per cent of the board's as the lines sample it, each
 // pixel's correlation wrapped as the scale wraps it: no allowance for the
-// split. The same picture held to the vessel 30 % slower (not aliased) or
-// faster (further past the scale) never passes.
+// split. The same picture held to the vessel 30 % slower or faster never
+// passes.
 TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
 {
     constexpr const char* kBoards[] = {"speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1862000\n",
@@ -1441,6 +1441,24 @@ TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
     EXPECT_EQ(flow.workings.find("split about the wrap"), std::string::npos) << flow.workings;
     for (const lumbo_image::Check& told : wrong)
         EXPECT_FALSE(told.passed && told.applied) << told.text << "\n" << told.workings;
+}
+
+// On the convex probe 87 mm down, a 1.2 mm vessel at 30° at 1.6 m/s: its
+// fastest blood turns nearly twice past the scale's end, where the spread
+// of shifts loosens its correlation most. A right picture passes, held to
+// the forecast with the loosening allowed and said.
+TEST_F(ColourCheckTest, FlowNearlyTwicePastTheScaleIsRead)
+{
+    lumbo_image::Check flow;
+    std::vector<lumbo_image::Check> none;
+    ASSERT_NO_FATAL_FAILURE(
+        imageAndHold("speckle 71986 2 300\nvessel -58463 61786 -54937 88414 590 1625000\n", 2, 101, {}, flow, none));
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    if (flow.applied)
+        EXPECT_TRUE(std::regex_search(flow.workings,
+                                      std::regex("and [0-9]+ % for how far the spread of shifts loosens the wrapped "
+                                                 "blood's correlation")))
+            << flow.workings;
 }
 
 // A 4 mm vessel at 42° 64 mm under the linear probe: at 0.68 m/s its flow
@@ -1549,8 +1567,9 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
 // within a few per cent, and how far it moves from pass to pass is said.
 // Along a stretch a fifth as long, it moves by a fifth and more from one
 // pass to the next: a right picture may lie off the forecast of its own
-// pass's blood by more than a reading may lie off, not checked, saying why. The blood the lines meet is the board's own at each
-// pulse of the line's ensemble: flowing in the vessel, within the beam's
+// pass's blood by more than a reading may lie off, not checked, saying
+// why. The blood the lines meet is the board's own at each pulse of the
+// line's ensemble: flowing in the vessel, within the beam's
 // reach of the line, in order down it, elsewhere a second later, and none
 // where the pass is not known.
 TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)

@@ -169,12 +169,27 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel
     return best;
 }
 
+// The turn of a lag-one correlation, whose angle the picture draws as its
+// level: as the beam's and the pulse's spread of shifts leaves it, and as
+// the blood's own speeds alone turn it, for how surely the spread is known.
+struct Turn {
+    std::complex<double> spread, bare;
+
+    Turn& operator+=(const Turn& other)
+    {
+        spread += other.spread;
+        bare += other.bare;
+        return *this;
+    }
+    Turn operator*(double weight) const { return {weight * spread, weight * bare}; }
+    bool none() const { return std::abs(spread) == 0 || std::abs(bare) == 0; }
+};
+
 // What a pixel shows of the vessel's flow as the colour lines sample it:
-// the board's speed along the lines, and the turn of the lag-one
-// correlation whose angle the picture draws as its level.
+// the board's speed along the lines, and the turn of its correlation.
 struct LineSample {
     double speed = 0;
-    std::complex<double> turn;
+    Turn turn;
 };
 
 // Such samples over the pixels coloured: their speeds summed, and their
@@ -182,22 +197,24 @@ struct LineSample {
 // them.
 struct SampledSum {
     double speed = 0;
-    std::complex<double> turn;
+    Turn turn;
 
     void add(const LineSample& sample)
     {
         speed += sample.speed;
-        if (std::abs(sample.turn) > 0)
-            turn += sample.turn / std::abs(sample.turn);
+        if (!sample.turn.none())
+            turn += {sample.turn.spread / std::abs(sample.turn.spread), sample.turn.bare / std::abs(sample.turn.bare)};
     }
     // Their mean turn as a speed along the lines, `wrapAt` at half a turn,
     // taken at the turn nearest `near`: where the blood outruns the scale,
-    // the speed a right picture's mean of levels draws.
-    double wrappedNear(double near, double wrapAt) const
+    // the speed a right picture's mean of levels draws; `bare`, as the
+    // blood's own speeds alone turn it.
+    double wrappedNear(double near, double wrapAt, bool bare = false) const
     {
-        if (!(wrapAt > 0) || std::abs(turn) == 0)
+        if (!(wrapAt > 0) || turn.none())
             return near;
-        return near + std::remainder(std::arg(turn) / std::numbers::pi * wrapAt - near, 2 * wrapAt);
+        const double angle = std::arg(bare ? turn.bare : turn.spread);
+        return near + std::remainder(angle / std::numbers::pi * wrapAt - near, 2 * wrapAt);
     }
 };
 
@@ -307,9 +324,10 @@ struct VesselPixel {
 class ColourLines {
 public:
     ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
-                double hzPerSpeed, double gateDepth, const ColourBlood& blood, double wrapAt)
+                double hzPerSpeed, double gateDepth, const ColourBlood& blood, double wrapAt, double spread)
         : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
-          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt)
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt),
+          m_spread(spread)
     {
     }
 
@@ -322,7 +340,7 @@ public:
     {
         const auto own = [&] {
             const Sampled sampled = acrossBeam(vessel, pixelX, pixelZ, at, at.line);
-            return LineSample{sampled.speed, std::abs(sampled.turn) > 0 ? sampled.turn : turnOf(sampled.speed)};
+            return LineSample{sampled.speed, sampled.turn.none() ? turnOf(sampled.speed) : sampled.turn};
         };
         if (!(m_spacing > 0))
             return own();
@@ -330,7 +348,7 @@ public:
         const double first = std::floor(u);
         const double share = u - first;
         double sum = 0, weights = 0;
-        std::complex<double> turn;
+        Turn turn;
         for (const auto& [index, weight] : {std::pair{first, 1 - share}, std::pair{first + 1, share}}) {
             double x = 0, z = 0;
             m_probe.position(index * m_spacing, at.along, x, z);
@@ -339,7 +357,7 @@ public:
             const Sampled sampled = acrossBeam(vessel, x, z, m_probe.place(x, z), index * m_spacing);
             sum += weight * sampled.power * sampled.speed;
             weights += weight * sampled.power;
-            turn += weight * sampled.turn;
+            turn += sampled.turn * weight;
         }
         return weights > 0 ? LineSample{sum / weights, turn} : own();
     }
@@ -349,12 +367,18 @@ private:
     // its correlation, of that power.
     struct Sampled {
         double speed = 0, power = 0;
-        std::complex<double> turn;
+        Turn turn;
     };
 
-    std::complex<double> turnOf(double speed) const
+    // Blood's turn from pulse to pulse, its shifts spread by the beam and
+    // the pulse: the further it turns, the more widely, and the less its
+    // correlation holds together.
+    Turn turnOf(double speed) const
     {
-        return m_wrapAt > 0 ? std::polar(1.0, std::numbers::pi * speed / m_wrapAt) : std::complex<double>(1.0);
+        if (!(m_wrapAt > 0))
+            return {1.0, 1.0};
+        const double angle = std::numbers::pi * speed / m_wrapAt, spread = m_spread * angle;
+        return {std::polar(std::exp(-0.5 * spread * spread), angle), std::polar(1.0, angle)};
     }
 
     double passed(double speed) const { return m_filter.passed(speed * m_hzPerSpeed); }
@@ -379,7 +403,7 @@ private:
         if (!(sigma > 0)) {
             const double speed = vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
             const double power = vessel.contains(x, z) ? 1.0 : 0.0;
-            return {speed, power, power * turnOf(speed)};
+            return {speed, power, turnOf(speed) * power};
         }
         if (m_blood.known()) {
             const double along = std::max(m_gateDepth, 1.0);
@@ -387,19 +411,19 @@ private:
             auto echo = std::lower_bound(echoes.begin(), echoes.end(), on.along - 3 * along,
                                          [](const ColourBlood::Echo& e, double at) { return e.along < at; });
             double sum = 0, weights = 0;
-            std::complex<double> turn;
+            Turn turn;
             for (; echo != echoes.end() && echo->along <= on.along + 3 * along; ++echo) {
                 const double across = echo->across / sigma, axial = (echo->along - on.along) / along;
                 const double weight = echo->power * std::exp(-0.5 * (across * across + axial * axial));
                 sum += weight * echo->speed;
                 weights += weight;
-                turn += weight * turnOf(echo->speed);
+                turn += turnOf(echo->speed) * weight;
             }
             return {weights > 0 ? sum / weights : 0.0, weights, turn};
         }
         constexpr int kSteps = 12;
         double sum = 0, weights = 0;
-        std::complex<double> turn;
+        Turn turn;
         for (int k = -kSteps; k <= kSteps; ++k) {
             const double u = 2.5 * k / kSteps;
             const double across = u * sigma;
@@ -410,7 +434,7 @@ private:
             const double weight = std::exp(-0.5 * u * u) * passed(speed);
             sum += weight * speed;
             weights += weight;
-            turn += weight * turnOf(speed);
+            turn += turnOf(speed) * weight;
         }
         if (weights > 0)
             return {sum / weights, weights, turn};
@@ -426,6 +450,7 @@ private:
     double m_gateDepth; // µm, σ of the power along the line
     const ColourBlood& m_blood;
     double m_wrapAt; // µm/s along the line, none: no turn
+    double m_spread; // σ of the shifts about each blood's own, a share of it
     mutable std::map<long, double> m_sigmas;
 };
 
@@ -495,12 +520,25 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const WallFilterLift& response = predicted.response;
     const ColourBlood blood(predicted, vessel, shown, beam);
     const int density = lumboGetParam("Color Line Density");
+    // The shifts spread by the beam's apertures and the pulse's band (the
+    // profile across the beam is in the flow as the lines sample it, each
+    // place as the filter passes it).
+    std::vector<double> receive, weights;
+    if (beam.valid())
+        beam.receiveRow(line.along, receive, weights);
+    double sum = 0, squares = 0;
+    for (std::size_t e = 0; e < receive.size(); ++e) {
+        sum += weights[e];
+        squares += weights[e] * receive[e] * receive[e];
+    }
+    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
+    const double spread = std::hypot(WallFilterLift::spread(cosine, line.along, aperture), predicted.pulseSpread);
     // The colour's correlations turn half round at the scale's end: a
     // pulsing flow's at its share of its peak in the pass shown.
     const FlowShares passShares = vessel.sharesDuring(shown);
     const double pulseShare = vessel.pulses ? (passShares.slowest + passShares.fastest) / 2 : 1.0;
     const double wrapAt = pulseShare > 0 ? predicted.boardNyquist / pulseShare : 0.0;
-    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt);
+    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt, spread);
     // A vessel narrower than its beam holds few scatterers across it, and
     // a board whose vessel flows faster or slower meets other blood in the
     // same pass: the speed a right picture of each shows is worked out too,
@@ -520,7 +558,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                 otherBlood.emplace_back(predicted, vessel, shown, beam,
                                         static_cast<double>(k + 1 - kOtherFlows.size()) * apart);
             otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood.back(),
-                                    wrapAt);
+                                    wrapAt, spread);
         }
     }
     FlowTally tally;
@@ -804,9 +842,14 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // is that of each pixel's correlation wrapped as the scale wraps it,
     // blood either side of the wrap in one pixel and pixels either side of
     // it alike: taken at the turn nearest the board's own speed.
-    const double heldTruth = aliased && speedHeld && now != 0
-                                 ? tally.heldSampled.wrappedNear(sampledTruth / now, wrapAt) * now
-                                 : sampledTruth;
+    const bool wraps = aliased && speedHeld && now != 0;
+    const double heldTruth = wraps ? tally.heldSampled.wrappedNear(sampledTruth / now, wrapAt) * now : sampledTruth;
+    // The spread of shifts loosens the correlation of the blood that turns
+    // furthest, which the forecast takes in only roughly: a reading may lie
+    // off it by as much as it moves the forecast.
+    const double bareTruth =
+        wraps ? tally.heldSampled.wrappedNear(sampledTruth / now, wrapAt, true) * now : heldTruth;
+    const double loosened = heldTruth != 0 ? std::abs(bareTruth - heldTruth) / std::abs(heldTruth) : 0.0;
     const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), predicted.drawn(heldTruth))
                                        : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
@@ -852,19 +895,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // The wall filter passes the faster of the shifts a pixel holds more
     // than the slower, and over the ensemble's few pulses turns the phase
     // of those near its cut-off faster still: the mean it leaves lies above
-    // the flow's own. The shifts spread by the beam's apertures and the
-    // pulse's band (the profile across the beam is in the flow as the
-    // lines sample it, each place as the filter passes it).
-    std::vector<double> receive, weights;
-    if (beam.valid())
-        beam.receiveRow(readAlong, receive, weights);
-    double sum = 0, squares = 0;
-    for (std::size_t e = 0; e < receive.size(); ++e) {
-        sum += weights[e];
-        squares += weights[e] * receive[e] * receive[e];
-    }
-    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
-    const double spread = std::hypot(WallFilterLift::spread(cosine, readAlong, aperture), predicted.pulseSpread);
+    // the flow's own.
     const double heldShift = std::abs(heldTruth) * hzPerSpeed;
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
@@ -879,7 +910,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                    : overNoise * kNoiseUnsure;
     const double noisy =
         overNoise > 0 ? std::abs(response.lift(heldShift, spread, otherNoise) - lift) / (1 + lift) : 0.0;
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
@@ -895,6 +926,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     if (noisy >= 0.005)
         workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
                            fast ? "fainter" : "stronger");
+    if (loosened >= 0.005)
+        workings += format(", and %.0f %% for how far the spread of shifts loosens the wrapped blood's correlation",
+                           loosened * 100);
     if (vessel.pulses)
         workings += format(", and %.0f %% for the flow's change over %s (the flow %s)", pulse * 100,
                            timed ? "the lines' ensembles" : "the pass", moment.c_str());
@@ -906,7 +940,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // What a reading may lie off as the board and settings alone say it,
     // whichever way it lies: the noise's pull and the lift of a fast
     // reading come from the picture.
-    const double told = kMostSpeedError + step / std::abs(expected) + pulse;
+    const double told = kMostSpeedError + step / std::abs(expected) + pulse + loosened;
     // The few scatterers a thin vessel's beam meets set its colour: how
     // far the speed moves from pass to pass tells how few, and a right
     // picture lies off the forecast of its own pass's blood by a share of
