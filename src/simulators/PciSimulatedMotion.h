@@ -74,6 +74,9 @@ public:
     void bloodAt(double time, double strain, double xFrom, double xTo, std::vector<PciSimulatedScatterer>& out) const;
     // A wall's depth at `time`, before compression.
     double wallDepth(const Wall& wall, double time) const;
+    // The seconds of peak flow that the vessel's blood has moved by `time`:
+    // blood goes its own speed times them.
+    static double flowTime(const Vessel& vessel, double time);
 
 private:
     // A vessel's blood, scatterer by scatterer, at time 0.
@@ -95,9 +98,6 @@ private:
         double dirX = 0, dirZ = 0; // unit, along the flow
         double left = 0, right = 0; // x extent
     };
-    // The seconds of peak flow that the vessel's blood has moved by `time`:
-    // blood goes its own speed times them.
-    static double flowTime(const Vessel& vessel, double time);
     // The bits that a scatterer's lap draws its echo and side from.
     static uint64_t lapDraw(uint64_t salt, size_t scatterer, int64_t lap);
 

@@ -283,18 +283,9 @@ class ChecksFollowTheBoardTest : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { lumboShutdown(); }
 
-    // Images `board` under `probe` with its master preset, as the imaging
-    // program does, down to `depth` mm, and checks `mode` against it.
-    void imageBoard(const char* board, int probe, int depth, const char* mode,
-                    std::vector<lumbo_image::Check>& checks)
-    {
-        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
-        ASSERT_NO_FATAL_FAILURE(startOn(phantom, probe, depth));
-        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
-    }
-
-    // The SDK started on `phantom` under `probe`, imaging down to `depth`.
-    void startOn(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
+    // Puts `phantom` on the board and sets the SDK up for `probe` with its
+    // master preset, as the imaging program does, down to `depth` mm.
+    void setUpFor(const simulators::PciSimulatedPhantom& phantom, int probe, int depth)
     {
         defaults.board->setPhantom(phantom);
         ASSERT_EQ(defaults.startSdk(), 1);
@@ -303,6 +294,16 @@ protected:
         ASSERT_EQ(lumboLoadMasterPreset(), 1);
         std::string why;
         ASSERT_TRUE(lumbo_image::imageDownTo(depth, why)) << why;
+    }
+
+    // Images `board` under `probe` down to `depth` mm and checks `mode`
+    // against it.
+    void imageBoard(const char* board, int probe, int depth, const char* mode,
+                    std::vector<lumbo_image::Check>& checks)
+    {
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, probe, depth));
+        ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode(mode), {&phantom, depth, true}, checks));
     }
 
     // The default board imaged on the linear probe at 40 mm in pulsed wave,
@@ -979,6 +980,37 @@ protected:
         EXPECT_FALSE(flow.applied) << flow.text << "\n" << flow.workings;
         EXPECT_NE(flow.text.find(why), std::string::npos) << flow.text;
     }
+
+    // How far off the board's a colour reading says it lies, per cent.
+    static int percentOff(const std::string& text)
+    {
+        const std::size_t off = text.rfind(" % off; vessel ");
+        return off == std::string::npos ? 1000 : std::stoi(text.substr(text.rfind(", ", off) + 2));
+    }
+
+    // The colour check of `board` imaged under `probe` down to `depth` mm
+    // (`own`), and of the same picture held to each of `told` (`held`), at
+    // the pass the picture shows.
+    void imageAndHold(const char* board, int probe, int depth, const std::vector<const char*>& told,
+                      lumbo_image::Check& own, std::vector<lumbo_image::Check>& held)
+    {
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, probe, depth));
+        std::string why;
+        lumbo_image::ModeSession session(*lumbo_image::findMode("colour"), {&phantom, depth, true},
+                                         std::chrono::seconds(120));
+        ASSERT_TRUE(session.start(why)) << why;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(session.nextImage()) << i;
+        ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
+        session.stop();
+        const lumbo_image::BoardTime shown = session.inputs({}).shown;
+        ASSERT_TRUE(shown.known());
+        own = lumbo_image::checkFlow(0, phantom, shown);
+        held.clear();
+        for (const char* other : told)
+            held.push_back(lumbo_image::checkFlow(0, phantomOf(other), shown));
+    }
 };
 
 // The colour check holds the picture to the pulsed-wave check's rules, its
@@ -1409,17 +1441,70 @@ TEST_F(ColourCheckTest, ColourDrawnAsideOfTheVesselFails)
 
 // A right picture of flow past the colour scale: on the L64, a 0.6 mm
 // vessel at 47° flowing at 1.86 m/s, its colour split about the wrap, reads
-// 13 % fast of the board's as the lines sample it. It passes, the allowance
-// for the split said.
+// within a few per cent of the board's as the lines sample it, each
+// pixel's correlation wrapped as the scale wraps it: no allowance for the
+// split. The same picture held to the vessel 30 % slower or faster never
+// passes.
 TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
 {
-    std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(
-        imageBoard("speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1862000\n", 3, 44, "colour", checks));
-    const lumbo_image::Check& flow = checks.front();
+    constexpr const char* kBoards[] = {"speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1862000\n",
+                                       "speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 1303000\n",
+                                       "speckle 16742 2 300\nvessel 7465 7726 -12265 26274 300 2660000\n"};
+    lumbo_image::Check flow;
+    std::vector<lumbo_image::Check> wrong;
+    ASSERT_NO_FATAL_FAILURE(imageAndHold(kBoards[0], 3, 44, {kBoards[1], kBoards[2]}, flow, wrong));
     EXPECT_TRUE(flow.passed && flow.applied) << flow.text << "\n" << flow.workings;
-    EXPECT_NE(flow.text.find(" % off; vessel "), std::string::npos) << flow.text;
-    EXPECT_NE(flow.workings.find(" for the colour split about the wrap"), std::string::npos) << flow.workings;
+    EXPECT_LE(percentOff(flow.text), 5) << flow.text;
+    EXPECT_TRUE(std::regex_search(flow.workings, std::regex("[0-9]+ of the [0-9]+ pixels held flow past the scale's "
+                                                            "end as the lines sample it, each pixel's correlation "
+                                                            "wrapped as the scale wraps it")))
+        << flow.workings;
+    EXPECT_EQ(flow.workings.find("split about the wrap"), std::string::npos) << flow.workings;
+    for (const lumbo_image::Check& told : wrong)
+        EXPECT_FALSE(told.passed && told.applied) << told.text << "\n" << told.workings;
+}
+
+// On the convex probe 87 mm down, a 1.2 mm vessel at 30° at 1.6 m/s: its
+// fastest blood turns nearly twice past the scale's end, where the spread
+// of shifts loosens its correlation most. A right picture passes, held to
+// the forecast with the loosening allowed and said.
+TEST_F(ColourCheckTest, FlowNearlyTwicePastTheScaleIsRead)
+{
+    lumbo_image::Check flow;
+    std::vector<lumbo_image::Check> none;
+    ASSERT_NO_FATAL_FAILURE(
+        imageAndHold("speckle 71986 2 300\nvessel -58463 61786 -54937 88414 590 1625000\n", 2, 101, {}, flow, none));
+    EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
+    if (flow.applied)
+        EXPECT_TRUE(std::regex_search(flow.workings,
+                                      std::regex("and [0-9]+ % for how far the spread of shifts loosens the wrapped "
+                                                 "blood's correlation")))
+            << flow.workings;
+}
+
+// A 4 mm vessel at 42° 64 mm under the linear probe: at 0.68 m/s its flow
+// along the lines stays under the scale's end, at 0.97 most of its core
+// wraps. A picture of the slower one held to the faster, which a user
+// would see drawn in the other way's colours, fails, however near the
+// unwrapped speeds of its few wrapped pixels lie; a picture of the faster
+// one reads its own within a few per cent.
+TEST_F(ColourCheckTest, AliasedFlowIsHeldToEachPixelsWrap)
+{
+    constexpr const char* kUnder = "speckle 1 2 300\nvessel -2848 56207 -17152 72193 2030 677000\n";
+    constexpr const char* kPast = "speckle 1 2 300\nvessel -2848 56207 -17152 72193 2030 967000\n";
+    lumbo_image::Check under;
+    std::vector<lumbo_image::Check> told;
+    ASSERT_NO_FATAL_FAILURE(imageAndHold(kUnder, 1, 105, {kPast}, under, told));
+    EXPECT_TRUE(under.passed && under.applied) << under.text << "\n" << under.workings;
+    EXPECT_EQ(under.workings.find("past the scale's end"), std::string::npos) << under.workings;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(!told[0].passed && told[0].applied) << told[0].text << "\n" << told[0].workings;
+    EXPECT_GE(percentOff(told[0].text), 25) << told[0].text;
+    lumboShutdown();
+    lumbo_image::Check past;
+    ASSERT_NO_FATAL_FAILURE(imageAndHold(kPast, 1, 105, {}, past, told));
+    EXPECT_TRUE(past.passed && past.applied) << past.text << "\n" << past.workings;
+    EXPECT_LE(percentOff(past.text), 5) << past.text;
 }
 
 // A vessel at 73° to the convex probe's lines 60 mm down, flowing away:
@@ -1489,7 +1574,7 @@ TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
         return "speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 " + std::to_string(peak) + " 2000 0.2\n";
     };
     const simulators::PciSimulatedPhantom phantom = phantomOf(board(45000).c_str());
-    ASSERT_NO_FATAL_FAILURE(startOn(phantom, 1, 40));
+    ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, 1, 40));
     const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
     lumbo_image::ModeSession session(mode, {&phantom, 40, true}, std::chrono::seconds(120));
     std::string error;
@@ -1561,10 +1646,11 @@ TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTel
 // stretch read, each at its own distance off the axis: the speed a right
 // picture shows is theirs as each colour line's ensemble meets them, read
 // within a few per cent, and how far it moves from pass to pass is said.
-// Along a stretch a fifth as long, it moves by a tenth and more from one
-// pass to the next, too much for one picture to tell a flow 30 % faster:
-// not checked, saying why. The blood the lines meet is the board's own at each
-// pulse of the line's ensemble: flowing in the vessel, within the beam's
+// Along a stretch a fifth as long, it moves by a fifth and more from one
+// pass to the next: a right picture may lie off the forecast of its own
+// pass's blood by more than a reading may lie off, not checked, saying
+// why. The blood the lines meet is the board's own at each pulse of the
+// line's ensemble: flowing in the vessel, within the beam's
 // reach of the line, in order down it, elsewhere a second later, and none
 // where the pass is not known.
 TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
@@ -1573,7 +1659,10 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 300 500000\n";
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(
-        expectUnchecked(kShort, 1, 40, "from pass to pass (σ; the vessel 0.6 mm across a ", checks));
+        expectUnchecked(kShort, 1, 40, "the few blood scatterers its beam meets (the vessel 0.6 mm across a ", checks));
+    EXPECT_NE(checks.front().text.find("from pass to pass (σ): the forecast of this pass's own may err by"),
+              std::string::npos)
+        << checks.front().text;
     lumboShutdown();
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
     const lumbo_image::Check& thin = checks.front();
@@ -1615,6 +1704,70 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     ASSERT_FALSE(later.at(middle).empty());
     EXPECT_NE(later.at(middle).front().along, echoes.front().along);
     EXPECT_FALSE(lumbo_image::ColourBlood(predicted, vessel, {}, beam).known());
+}
+
+// A 1 mm vessel at 56° 16 mm under the linear probe, whose beam is about
+// as wide: the few scatterers the lines meet set its colour, and a board
+// 30 % faster or slower meets others in the same pass. Over a few passes
+// of the cine, each picture is read where the forecast of its pass's blood
+// tells the board's flow from both, and passes; elsewhere it is not
+// checked, saying why. Held to the vessel 30 % slower, no picture passes,
+// and one whose pass tells them apart fails. The blood a board 30 % faster
+// meets is the same scatterers gone 1.3 times as far, each 1.3 times as
+// fast.
+TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
+{
+    constexpr const char* kThin = "speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 365000\n";
+    constexpr int kPasses = 4;
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kThin);
+    const simulators::PciSimulatedPhantom slower =
+        phantomOf("speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 281000\n");
+    ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, 1, 21));
+    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+    lumbo_image::ModeSession session(mode, {&phantom, 21, true}, std::chrono::seconds(120));
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    lumbo_image::CineReplay cine(mode, session);
+    ASSERT_TRUE(cine.acquire(kPasses, error)) << error;
+    int toldApart = 0;
+    cine.replay(kPasses, [&](int) {
+        const lumbo_image::BoardTime shown = session.inputs({}).shown;
+        const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
+        EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
+        EXPECT_NE(own.workings.find("faster or slower shows in this pass faster "), std::string::npos) << own.workings;
+        if (!own.applied)
+            EXPECT_NE(own.text.find("not checked: the few blood scatterers its beam meets "), std::string::npos)
+                << own.text;
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, slower, shown);
+        EXPECT_FALSE(wrong.passed && wrong.applied) << wrong.text << "\n" << wrong.workings;
+        toldApart += wrong.applied;
+        return true;
+    });
+    EXPECT_GT(toldApart, 0);
+    session.stop();
+
+    const lumbo_image::PhantomVessel vessel(phantom.motion().vessels().front());
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const lumbo_image::ColourPrediction predicted =
+        lumbo_image::ColourPrediction::of(phantom, lumbo_image::ImagedField::current());
+    const lumbo_image::BoardTime pass{10 * predicted.firing.period, 11 * predicted.firing.period};
+    const lumbo_image::ColourBlood blood(predicted, vessel, pass, beam);
+    const lumbo_image::ColourBlood faster(predicted, vessel, pass, beam, 0, 1.3);
+    const double line = lumbo_image::ProbeGeometry::current().place(vessel.centreX(), vessel.centreZ()).line;
+    ASSERT_TRUE(faster.known());
+    ASSERT_FALSE(blood.at(line).empty());
+    ASSERT_FALSE(faster.at(line).empty());
+    EXPECT_NE(faster.at(line).front().along, blood.at(line).front().along);
+    const auto fastest = [](const std::vector<lumbo_image::ColourBlood::Echo>& echoes) {
+        double most = 0;
+        for (const auto& echo : echoes)
+            most = std::max(most, std::abs(echo.speed));
+        return most;
+    };
+    const double along = 365000 * std::abs(vessel.cosineTowardsArray(0, 1));
+    EXPECT_LE(fastest(blood.at(line)), along * 1.05);
+    EXPECT_GT(fastest(faster.at(line)), along * 1.05);
+    EXPECT_LE(fastest(faster.at(line)), 1.3 * along * 1.05);
 }
 
 // The mean a wall filter leaves of spread shifts: none far above its

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <map>
 #include <numbers>
 #include <string>
@@ -65,48 +66,32 @@ constexpr double kMostPulseSpan = 0.1;
 // much fainter (read fast; no fainter than a coloured pixel holds) or
 // stronger (read slow).
 constexpr double kNoiseUnsure = 2;
-// Flow past the scale's end wraps to the other way's colours, and the
-// blood about the wrap shows on both ends at once: the mean of so split a
-// colour lies off by up to this share of how far the fastest flow outruns
-// the scale.
-constexpr double kSplitWrapShare = 0.5;
+// A picture reads a speed where it tells the board's flow from one this
+// share faster or slower: where a right picture of either would show, in
+// the pass shown, a speed within what a reading may lie off and what the
+// forecast of one pass's blood may err, one picture cannot tell.
+constexpr double kTellShare = 0.3;
+// A right picture of a thin vessel lies off the forecast of its own pass's
+// blood by this share (σ) of how far its speed moves from pass to pass
+// (measured over two dozen vessels of 0.6-1.0 mm across on the linear
+// probe: 0.42 rms, its largest 1.3 where the speed moved by a fifth), and
+// is held so to this many σ.
+constexpr double kForecastShare = 0.45;
+constexpr double kForecastSigmas = 2;
+constexpr std::array kOtherFlows{1 + kTellShare, 1 - kTellShare};
 // The board's other passes meet other blood in a vessel: the speed a right
 // picture shows is worked out for this many more, as the blood lies a
 // whole second (a pulsing flow: whole periods) and more apart, so that how
-// far it moves from pass to pass tells how surely one picture reads it.
+// far it moves from pass to pass tells how few scatterers set it.
 constexpr int kOtherPasses = 12;
-// A picture reads a speed where it tells a flow this share faster from the
-// board's: where the allowance below and this many times how far the
-// speed moves between two passes leave it no room, one picture cannot
-// tell, whatever it shows. Where it moves by less than this least share
-// (σ) from pass to pass, the verdict is the allowance's alone.
-constexpr double kTellShare = 0.3;
-constexpr double kPassSigmas = 1.5;
-constexpr double kLeastPassMove = 0.10;
+constexpr std::size_t kForecasts = kOtherFlows.size() + kOtherPasses;
+
 // How far off the board's the speed the colour reads may lie, besides
 // what the picture's levels and noise leave unsure: what the flow's
 // sampling and the wall filter's lift leave out (right pictures of slow
 // flow about the first-order filter's cut-off on the linear and convex
 // probes, lifted 7-13 %, read within 5 % of the lift worked out).
 constexpr double kMostSpeedError = 0.10;
-
-// How far the board's flow where a picture colours it moves over the
-// board's passes (`count` others besides this one): the deviation of the
-// sums over their mean's size; none without others.
-double passSpread(double here, const std::array<double, kOtherPasses>& others, std::size_t count)
-{
-    if (count == 0)
-        return 0;
-    double sum = here, squares = here * here;
-    for (std::size_t k = 0; k < count; ++k) {
-        sum += others[k];
-        squares += others[k] * others[k];
-    }
-    const double n = static_cast<double>(count + 1);
-    const double mean = sum / n;
-    const double variance = std::max(0.0, (squares - n * mean * mean) / (n - 1));
-    return mean != 0 ? std::sqrt(variance) / std::abs(mean) : 0.0;
-}
 
 VesselFlowReading skipped(const std::string& why, const std::string& workings = {})
 {
@@ -184,6 +169,73 @@ FlowPoint flowPoint(const PhantomVessel& vessel, const std::vector<PhantomVessel
     return best;
 }
 
+// The turn of a lag-one correlation, whose angle the picture draws as its
+// level: as the beam's and the pulse's spread of shifts leaves it, and as
+// the blood's own speeds alone turn it, for how surely the spread is known.
+struct Turn {
+    std::complex<double> spread, bare;
+
+    Turn& operator+=(const Turn& other)
+    {
+        spread += other.spread;
+        bare += other.bare;
+        return *this;
+    }
+    Turn operator*(double weight) const { return {weight * spread, weight * bare}; }
+    bool none() const { return std::abs(spread) == 0 || std::abs(bare) == 0; }
+};
+
+// What a pixel shows of the vessel's flow as the colour lines sample it:
+// the board's speed along the lines, and the turn of its correlation.
+struct LineSample {
+    double speed = 0;
+    Turn turn;
+};
+
+// Such samples over the pixels coloured: their speeds summed, and their
+// turns, each of one pixel's weight, as the picture's mean of levels takes
+// them.
+struct SampledSum {
+    double speed = 0;
+    Turn turn;
+
+    void add(const LineSample& sample)
+    {
+        speed += sample.speed;
+        if (!sample.turn.none())
+            turn += {sample.turn.spread / std::abs(sample.turn.spread), sample.turn.bare / std::abs(sample.turn.bare)};
+    }
+    // Their mean turn as a speed along the lines, `wrapAt` at half a turn,
+    // taken at the turn nearest `near`: where the blood outruns the scale,
+    // the speed a right picture's mean of levels draws; `bare`, as the
+    // blood's own speeds alone turn it.
+    double wrappedNear(double near, double wrapAt, bool bare = false) const
+    {
+        if (!(wrapAt > 0) || turn.none())
+            return near;
+        const double angle = std::arg(bare ? turn.bare : turn.spread);
+        return near + std::remainder(angle / std::numbers::pi * wrapAt - near, 2 * wrapAt);
+    }
+};
+
+// How far the board's flow where a picture colours it moves over the
+// board's passes: the deviation of the sums over their mean's size; none
+// without others.
+double passSpread(const SampledSum& here, const SampledSum* others, std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    double sum = here.speed, squares = here.speed * here.speed;
+    for (std::size_t k = 0; k < count; ++k) {
+        sum += others[k].speed;
+        squares += others[k].speed * others[k].speed;
+    }
+    const double n = static_cast<double>(count + 1);
+    const double mean = sum / n;
+    const double variance = std::max(0.0, (squares - n * mean * mean) / (n - 1));
+    return mean != 0 ? std::sqrt(variance) / std::abs(mean) : 0.0;
+}
+
 // The board's flow where the pixels' colour lines fired, summed, and half
 // its change over their ensembles; the slowest and fastest shares of its
 // peak there.
@@ -213,14 +265,17 @@ struct FlowTally {
     // The core where its flow shifts the echoes far enough past the wall
     // filter's cut-off for the colour's speed to be held to the board's.
     int held = 0, colouredHeld = 0;
+    // Of the coloured ones, those whose flow as the lines sample it lies
+    // past the scale's end.
+    int heldPast = 0;
     // The board's flow where the picture colours it, summed.
-    double colouredTruth = 0;
+    SampledSum heldSampled;
     ColourMean heldLevels;
     // Behind a filter of the first order, the core whose shift lies under
     // the cut-off where the filter still leaves a good part of its power:
     // held so where none of it lies past the cut-off.
     int colouredUnder = 0;
-    double underTruth = 0;
+    SampledSum underSampled;
     ColourMean underLevels;
     // A pulsing flow's, as its share of its peak when the pixels' colour
     // lines fired their ensembles weights each: the board's flow there,
@@ -230,8 +285,10 @@ struct FlowTally {
     Fired firedHeld{}, firedUnder{};
     bool firedKnown = true;
     // The board's flow where the picture colours it, summed, held and
-    // under the cut-off alike, as the board's other passes meet its blood.
-    std::array<double, kOtherPasses> heldOther{}, underOther{};
+    // under the cut-off alike: first as a board whose vessel flows
+    // kTellShare faster, and one kTellShare slower, meets its blood in the
+    // same pass, then as the board's other passes meet it.
+    std::array<SampledSum, kForecasts> heldOther{}, underOther{};
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
@@ -259,13 +316,18 @@ struct VesselPixel {
 // ensemble, each scatterer at its own distance off the axis: a vessel
 // narrower than the beam holds so few across it that their speeds, not the
 // profile's mean, set its colour. Elsewhere it is the profile's, the vessel
-// filled evenly.
+// filled evenly. Each correlation turns by the blood's shift from pulse to
+// pulse, half a turn at `wrapAt` µm/s along the line (the board's speed at
+// the scale's end over the flow's share of its peak when the lines fire):
+// blood past it turns the other way, and where a beam holds blood either
+// side of it, the turns of both sum.
 class ColourLines {
 public:
     ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
-                double hzPerSpeed, double gateDepth, const ColourBlood& blood)
+                double hzPerSpeed, double gateDepth, const ColourBlood& blood, double wrapAt, double spread)
         : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
-          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood)
+          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt),
+          m_spread(spread)
     {
     }
 
@@ -274,14 +336,19 @@ public:
 
     // The speed along the lines the pixel at `at` shows of the vessel; its
     // own where no line beside it takes in its blood.
-    double speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
+    LineSample speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
+        const auto own = [&] {
+            const Sampled sampled = acrossBeam(vessel, pixelX, pixelZ, at, at.line);
+            return LineSample{sampled.speed, sampled.turn.none() ? turnOf(sampled.speed) : sampled.turn};
+        };
         if (!(m_spacing > 0))
-            return acrossBeam(vessel, pixelX, pixelZ, at, at.line).speed;
+            return own();
         const double u = at.line / m_spacing;
         const double first = std::floor(u);
         const double share = u - first;
         double sum = 0, weights = 0;
+        Turn turn;
         for (const auto& [index, weight] : {std::pair{first, 1 - share}, std::pair{first + 1, share}}) {
             double x = 0, z = 0;
             m_probe.position(index * m_spacing, at.along, x, z);
@@ -290,15 +357,29 @@ public:
             const Sampled sampled = acrossBeam(vessel, x, z, m_probe.place(x, z), index * m_spacing);
             sum += weight * sampled.power * sampled.speed;
             weights += weight * sampled.power;
+            turn += sampled.turn * weight;
         }
-        return weights > 0 ? sum / weights : acrossBeam(vessel, pixelX, pixelZ, at, at.line).speed;
+        return weights > 0 ? LineSample{sum / weights, turn} : own();
     }
 
 private:
-    // A line's estimate and the blood's power it comes from.
+    // A line's estimate, the blood's power it comes from and the turn of
+    // its correlation, of that power.
     struct Sampled {
         double speed = 0, power = 0;
+        Turn turn;
     };
+
+    // Blood's turn from pulse to pulse, its shifts spread by the beam and
+    // the pulse: the further it turns, the more widely, and the less its
+    // correlation holds together.
+    Turn turnOf(double speed) const
+    {
+        if (!(m_wrapAt > 0))
+            return {1.0, 1.0};
+        const double angle = std::numbers::pi * speed / m_wrapAt, spread = m_spread * angle;
+        return {std::polar(std::exp(-0.5 * spread * spread), angle), std::polar(1.0, angle)};
+    }
 
     double passed(double speed) const { return m_filter.passed(speed * m_hzPerSpeed); }
 
@@ -319,24 +400,30 @@ private:
     Sampled acrossBeam(const PhantomVessel& vessel, double x, double z, const BeamPlace& on, double line) const
     {
         const double sigma = acrossSigma(on.along);
-        if (!(sigma > 0))
-            return {vessel.speedTowardsArray(x, z, on.dirX, on.dirZ), vessel.contains(x, z) ? 1.0 : 0.0};
+        if (!(sigma > 0)) {
+            const double speed = vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+            const double power = vessel.contains(x, z) ? 1.0 : 0.0;
+            return {speed, power, turnOf(speed) * power};
+        }
         if (m_blood.known()) {
             const double along = std::max(m_gateDepth, 1.0);
             const std::vector<ColourBlood::Echo>& echoes = m_blood.at(line);
             auto echo = std::lower_bound(echoes.begin(), echoes.end(), on.along - 3 * along,
                                          [](const ColourBlood::Echo& e, double at) { return e.along < at; });
             double sum = 0, weights = 0;
+            Turn turn;
             for (; echo != echoes.end() && echo->along <= on.along + 3 * along; ++echo) {
                 const double across = echo->across / sigma, axial = (echo->along - on.along) / along;
                 const double weight = echo->power * std::exp(-0.5 * (across * across + axial * axial));
                 sum += weight * echo->speed;
                 weights += weight;
+                turn += turnOf(echo->speed) * weight;
             }
-            return {weights > 0 ? sum / weights : 0.0, weights};
+            return {weights > 0 ? sum / weights : 0.0, weights, turn};
         }
         constexpr int kSteps = 12;
         double sum = 0, weights = 0;
+        Turn turn;
         for (int k = -kSteps; k <= kSteps; ++k) {
             const double u = 2.5 * k / kSteps;
             const double across = u * sigma;
@@ -347,8 +434,12 @@ private:
             const double weight = std::exp(-0.5 * u * u) * passed(speed);
             sum += weight * speed;
             weights += weight;
+            turn += turnOf(speed) * weight;
         }
-        return {weights > 0 ? sum / weights : vessel.speedTowardsArray(x, z, on.dirX, on.dirZ), weights};
+        if (weights > 0)
+            return {sum / weights, weights, turn};
+        const double speed = vessel.speedTowardsArray(x, z, on.dirX, on.dirZ);
+        return {speed, 0.0, turnOf(speed)};
     }
 
     const ProbeGeometry& m_probe;
@@ -358,6 +449,8 @@ private:
     double m_hzPerSpeed;
     double m_gateDepth; // µm, σ of the power along the line
     const ColourBlood& m_blood;
+    double m_wrapAt; // µm/s along the line, none: no turn
+    double m_spread; // σ of the shifts about each blood's own, a share of it
     mutable std::map<long, double> m_sigmas;
 };
 
@@ -427,18 +520,45 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const WallFilterLift& response = predicted.response;
     const ColourBlood blood(predicted, vessel, shown, beam);
     const int density = lumboGetParam("Color Line Density");
-    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood);
+    // The shifts spread by the beam's apertures and the pulse's band (the
+    // profile across the beam is in the flow as the lines sample it, each
+    // place as the filter passes it).
+    std::vector<double> receive, weights;
+    if (beam.valid())
+        beam.receiveRow(line.along, receive, weights);
+    double sum = 0, squares = 0;
+    for (std::size_t e = 0; e < receive.size(); ++e) {
+        sum += weights[e];
+        squares += weights[e] * receive[e] * receive[e];
+    }
+    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
+    const double spread = std::hypot(WallFilterLift::spread(cosine, line.along, aperture), predicted.pulseSpread);
+    // The colour's correlations turn half round at the scale's end: a
+    // pulsing flow's at its share of its peak in the pass shown.
+    const FlowShares passShares = vessel.sharesDuring(shown);
+    const double pulseShare = vessel.pulses ? (passShares.slowest + passShares.fastest) / 2 : 1.0;
+    const double wrapAt = pulseShare > 0 ? predicted.boardNyquist / pulseShare : 0.0;
+    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt, spread);
+    // A vessel narrower than its beam holds few scatterers across it, and
+    // a board whose vessel flows faster or slower meets other blood in the
+    // same pass: the speed a right picture of each shows is worked out too,
+    // so that whether this picture tells them from this board's is known.
+    // A vessel twice as wide as its beam or more holds so many scatterers
+    // across it that its speed keeps to the flow's.
     std::vector<ColourBlood> otherBlood;
     std::vector<ColourLines> otherLines;
-    // A vessel twice as wide as its beam or more holds so many scatterers
-    // across it that its speed moves under a hundredth from pass to pass.
     if (blood.known() && vessel.radius < beam.at(line.along)) {
         const double apart = vessel.pulses ? vessel.periodSeconds * std::ceil(1 / vessel.periodSeconds) : 1.0;
-        otherBlood.reserve(kOtherPasses);
-        otherLines.reserve(kOtherPasses);
-        for (int k = 0; k < kOtherPasses; ++k) {
-            otherBlood.emplace_back(predicted, vessel, shown, beam, (k + 1) * apart);
-            otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood[k]);
+        otherBlood.reserve(kForecasts);
+        otherLines.reserve(kForecasts);
+        for (std::size_t k = 0; k < kForecasts; ++k) {
+            if (k < kOtherFlows.size())
+                otherBlood.emplace_back(predicted, vessel, shown, beam, 0.0, kOtherFlows[k]);
+            else
+                otherBlood.emplace_back(predicted, vessel, shown, beam,
+                                        static_cast<double>(k + 1 - kOtherFlows.size()) * apart);
+            otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood.back(),
+                                    wrapAt, spread);
         }
     }
     FlowTally tally;
@@ -488,24 +608,25 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         if (speedShift < filter.reach() * cutoff) {
             if (filter.order == 1 && coloured && response.passed(speedShift) >= kReadPassed) {
                 ++tally.colouredUnder;
-                const double sampled = lines.speed(vessel, at, lateral, depth);
-                tally.underTruth += sampled;
+                const LineSample sampled = lines.speed(vessel, at, lateral, depth);
+                tally.underSampled.add(sampled);
                 for (std::size_t k = 0; k < otherLines.size(); ++k)
-                    tally.underOther[k] += otherLines[k].speed(vessel, at, lateral, depth);
+                    tally.underOther[k].add(otherLines[k].speed(vessel, at, lateral, depth));
                 tally.underLevels.add(level);
-                fired(tally.firedUnder, sampled);
+                fired(tally.firedUnder, sampled.speed);
             }
             return;
         }
         ++tally.held;
         if (coloured) {
-            const double sampled = lines.speed(vessel, at, lateral, depth);
+            const LineSample sampled = lines.speed(vessel, at, lateral, depth);
             ++tally.colouredHeld;
-            tally.colouredTruth += sampled;
+            tally.heldPast += std::abs(sampled.speed) * pulseShare > predicted.boardNyquist;
+            tally.heldSampled.add(sampled);
             for (std::size_t k = 0; k < otherLines.size(); ++k)
-                tally.heldOther[k] += otherLines[k].speed(vessel, at, lateral, depth);
+                tally.heldOther[k].add(otherLines[k].speed(vessel, at, lateral, depth));
             tally.heldLevels.add(level);
-            fired(tally.firedHeld, sampled);
+            fired(tally.firedHeld, sampled.speed);
         }
     });
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
@@ -667,7 +788,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // the rest of the core only to its colour and direction.
     const bool heldUnder = tally.colouredHeld == 0 && tally.colouredUnder > 0;
     const Fired& fired = heldUnder ? tally.firedUnder : tally.firedHeld;
-    const double firedTruth = heldUnder ? tally.underTruth : tally.colouredTruth;
+    const double firedTruth = heldUnder ? tally.underSampled.speed : tally.heldSampled.speed;
     // A pulsing flow is held where each colour line fired its ensemble in
     // the picture's pass: to the speed where its flow changes little over
     // an ensemble and the wall filter leaves a steady flow's, half its
@@ -711,15 +832,27 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     };
     if (heldUnder) {
         tally.colouredHeld = tally.colouredUnder;
-        tally.colouredTruth = tally.underTruth;
+        tally.heldSampled = tally.underSampled;
         tally.heldLevels = tally.underLevels;
         tally.heldOther = tally.underOther;
     }
     const bool speedHeld = tally.colouredHeld > 0;
     // The board's flow when the lines fired: a pulsing one at its share.
     const double now = vessel.pulses ? middle : 1.0;
-    const double heldTruth = speedHeld ? (timed ? fired.now : tally.colouredTruth * now) / tally.colouredHeld
-                                       : truth * now;
+    const double sampledTruth = speedHeld ? (timed ? fired.now : tally.heldSampled.speed * now) / tally.colouredHeld
+                                          : truth * now;
+    // Where the blood outruns the scale, a right picture's mean of levels
+    // is that of each pixel's correlation wrapped as the scale wraps it,
+    // blood either side of the wrap in one pixel and pixels either side of
+    // it alike: taken at the turn nearest the board's own speed.
+    const bool wraps = aliased && speedHeld && now != 0;
+    const double heldTruth = wraps ? tally.heldSampled.wrappedNear(sampledTruth / now, wrapAt) * now : sampledTruth;
+    // The spread of shifts loosens the correlation of the blood that turns
+    // furthest, which the forecast takes in only roughly: a reading may lie
+    // off it by as much as it moves the forecast.
+    const double bareTruth =
+        wraps ? tally.heldSampled.wrappedNear(sampledTruth / now, wrapAt, true) * now : heldTruth;
+    const double loosened = heldTruth != 0 ? std::abs(bareTruth - heldTruth) / std::abs(heldTruth) : 0.0;
     const double estimated = speedHeld ? unwrap(picture.speedOf(tally.heldLevels.level()), predicted.drawn(heldTruth))
                                        : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
@@ -765,19 +898,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // The wall filter passes the faster of the shifts a pixel holds more
     // than the slower, and over the ensemble's few pulses turns the phase
     // of those near its cut-off faster still: the mean it leaves lies above
-    // the flow's own. The shifts spread by the beam's apertures and the
-    // pulse's band (the profile across the beam is in the flow as the
-    // lines sample it, each place as the filter passes it).
-    std::vector<double> receive, weights;
-    if (beam.valid())
-        beam.receiveRow(readAlong, receive, weights);
-    double sum = 0, squares = 0;
-    for (std::size_t e = 0; e < receive.size(); ++e) {
-        sum += weights[e];
-        squares += weights[e] * receive[e] * receive[e];
-    }
-    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
-    const double spread = std::hypot(WallFilterLift::spread(cosine, readAlong, aperture), predicted.pulseSpread);
+    // the flow's own.
     const double heldShift = std::abs(heldTruth) * hzPerSpeed;
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
@@ -788,7 +909,6 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double step = picture.scale / 127;
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
-    const double wrap = aliased ? kSplitWrapShare * (tally.fastest / nyquist - 1) : 0.0;
     // How far the noise turns the mean of an echo 3 dB fainter (no fainter
     // than a coloured pixel holds) or stronger than forecast.
     const auto noiseTurn = [&](bool fainter) {
@@ -797,9 +917,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
     };
     const double noisy = noiseTurn(fast);
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + wrap;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
-    const double moves = passSpread(tally.colouredTruth, tally.heldOther, otherLines.size());
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
                        "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
@@ -814,29 +933,64 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     if (noisy >= 0.005)
         workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
                            fast ? "fainter" : "stronger");
-    if (wrap > 0)
-        workings += format(", and %.0f %% for the colour split about the wrap (the fastest %.3f m/s along the lines "
-                           "past the scale's %.3f)",
-                           wrap * 100, tally.fastest / 1e6, nyquist / 1e6);
+    if (loosened >= 0.005)
+        workings += format(", and %.0f %% for how far the spread of shifts loosens the wrapped blood's correlation",
+                           loosened * 100);
     if (vessel.pulses)
         workings += format(", and %.0f %% for the flow's change over %s (the flow %s)", pulse * 100,
                            timed ? "the lines' ensembles" : "the pass", moment.c_str());
-    // Two passes meet blood that reads apart by √2 times the spread of one.
-    const double passMove = kPassSigmas * std::numbers::sqrt2 * moves;
+    if (aliased)
+        workings += format("\n%d of the %d pixels held flow past the scale's end as the lines sample it, each "
+                           "pixel's correlation wrapped as the scale wraps it: %.3f m/s as a right picture's levels "
+                           "draw it, unwrapped",
+                           tally.heldPast, tally.colouredHeld, heldTruth / 1e6);
     // What a reading may lie off as the board and settings alone say it,
     // whichever way it lies: the noise's pull and the lift of a fast
     // reading come from the picture.
-    const double told = kMostSpeedError + step / std::abs(expected) + pulse + wrap;
-    const double room = std::max(0.0, std::log(1 + kTellShare) - std::log(1 + told));
+    const double told = kMostSpeedError + step / std::abs(expected) + pulse + loosened;
+    // The few scatterers a thin vessel's beam meets set its colour: how
+    // far the speed moves from pass to pass tells how few, and a right
+    // picture lies off the forecast of its own pass's blood by a share of
+    // that (σ), as their echoes' interference weights them. The speed is
+    // held where the forecast holds a right picture within what a reading
+    // may lie off, and where a right picture of a board whose vessel flows
+    // kTellShare faster or slower would show, in this pass, a speed further
+    // off this board's than that and the forecast's error.
+    const double moves = otherLines.empty() ? 0.0
+                                            : passSpread(tally.heldSampled, tally.heldOther.data() + kOtherFlows.size(),
+                                                         kOtherPasses);
+    const double unsure = kForecastSigmas * kForecastShare * moves;
+    double nearest = 1e9;
+    std::string alternatives;
+    for (std::size_t k = 0; k < kOtherFlows.size() && !otherLines.empty() && speedHeld && tally.heldSampled.speed != 0;
+         ++k) {
+        const double linear = sampledTruth * tally.heldOther[k].speed / tally.heldSampled.speed;
+        const double sampled =
+            aliased && now != 0 ? tally.heldOther[k].wrappedNear(linear / now, wrapAt) * now : linear;
+        const double shows = sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise));
+        const double apart = std::abs(shows - expected) / std::abs(expected);
+        nearest = std::min(nearest, apart);
+        alternatives += format(", %s %.3f m/s (%.0f %% off)", kOtherFlows[k] > 1 ? "faster" : "slower", shows / 1e6,
+                               apart * 100);
+    }
     if (!otherLines.empty())
-        workings += format("\nover %zu more of the board's passes the blood its colour lines meet there moves the "
-                           "speed a right picture shows by %.1f %% (σ)",
-                           otherLines.size(), moves * 100);
-    if (moves >= kLeastPassMove && passMove > room)
-        return skip(format("the few blood scatterers its beam meets move the speed a right picture shows by %.0f %% "
-                           "from pass to pass (σ; %s): with the %.0f %% a reading may lie off, one picture cannot "
-                           "tell a flow %.0f %% faster from it",
-                           moves * 100, across.c_str(), told * 100, kTellShare * 100),
+        workings += format("\nover %d more of the board's passes the blood its colour lines meet there moves the "
+                           "speed a right picture shows by %.1f %% (σ), and the forecast of this pass's own may err "
+                           "by %.0f %% (%.0f σ); a right picture of the vessel flowing %.0f %% ",
+                           kOtherPasses, moves * 100, unsure * 100, kForecastSigmas, kTellShare * 100) +
+                    (alternatives.empty() ? std::string("faster or slower not worked out")
+                                          : "faster or slower shows in this pass" + alternatives.substr(1));
+    if (unsure > told)
+        return skip(format("the few blood scatterers its beam meets (%s) move the speed a right picture shows by "
+                           "%.0f %% from pass to pass (σ): the forecast of this pass's own may err by %.0f %%, more "
+                           "than the %.0f %% a reading may lie off",
+                           across.c_str(), moves * 100, unsure * 100, told * 100),
+                    workings);
+    if (nearest <= told + unsure)
+        return skip(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% faster or "
+                           "slower %.0f %% off this board's: with the %.0f %% a reading may lie off and the %.0f %% "
+                           "the forecast of this pass's blood may err, one picture cannot tell them apart",
+                           across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100),
                     workings);
     // Near the wall filter's cut-off the filter lifts a slower flow's mean
     // the more: a flow 30 % faster or slower is forecast to read less than
@@ -852,8 +1006,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         };
         const double turn = std::max(noiseTurn(true), noiseTurn(false));
         const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
-        const double unsure = std::log(1 + told + turn);
-        if (std::log(faster) <= unsure || -std::log(slower) <= unsure)
+        const double within = std::log(1 + told + turn);
+        if (std::log(faster) <= within || -std::log(slower) <= within)
             return skip(format("its echo forecast %.1f dB over the noise, within 3 dB of the least a coloured pixel "
                                "holds (%s): too faint an echo for a speed, a flow %.0f %% faster forecast to read "
                                "%.0f %% faster and one %.0f %% slower %.0f %% slower, within the %.0f %% a reading "

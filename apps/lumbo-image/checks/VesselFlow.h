@@ -17,7 +17,8 @@ namespace lumbo_image {
 
 // The picture is held to what `predicted` says a right one shows there,
 // and to the rules of the pulsed-wave check: flow along the lines past the
-// Nyquist speed is unwrapped once, a vessel the lines meet nearly across
+// Nyquist speed is held to each pixel's correlation wrapped as the scale
+// wraps it, and unwrapped once, a vessel the lines meet nearly across
 // and a board without blood are not checked, and a still vessel passes
 // when it shows no colour. Flow whose shift the wall filter passes too
 // little of to colour it is not checked, nor a vessel that a filter
@@ -44,7 +45,11 @@ namespace lumbo_image {
 // off there.
 // Where another vessel's blood flows through it, its flow is read clear of
 // that. Each pixel is placed where the board's own speed of sound puts its
-// echo.
+// echo. A vessel narrower than its beam shows the speeds of the few
+// scatterers its beam meets in the pass shown: its speed is held where the
+// forecast of that pass's blood holds a right picture within what a
+// reading may lie off, and tells it from a right picture of the vessel
+// flowing 30 % faster or slower in that pass.
 // A picture shows a pulsing vessel at one moment of its cycle, the pass
 // `shown` of the board's run (over its whole cycle where that is not
 // known): it is held to its colour where the flow of that pass outruns the

@@ -1,5 +1,6 @@
 #include "lumbo-image/predictions/ColourBlood.h"
 
+#include "simulators/PciSimulatedMotion.h"
 #include "simulators/PciSimulatedScatterer.h"
 
 #include <algorithm>
@@ -9,9 +10,36 @@
 
 namespace lumbo_image {
 
+namespace {
+
+// When the vessel's blood has gone `faster` times as far as by `time`: the
+// seconds of peak flow grow steadily with time (a pulsing flow never runs
+// backwards), so halving the span that holds them finds it.
+double timeGoneAsFar(const PhantomVessel& vessel, double time, double faster)
+{
+    if (faster == 1)
+        return time;
+    const simulators::PciSimulatedMotion::Vessel flow{vessel.x1,   vessel.z1,           vessel.x2,
+                                                     vessel.z2,   vessel.radius,       vessel.peak,
+                                                     vessel.pulses ? vessel.periodSeconds : 0.0,
+                                                     vessel.pulses ? vessel.pulsatility : 0.0};
+    const double wanted = faster * simulators::PciSimulatedMotion::flowTime(flow, time);
+    if (!vessel.pulses)
+        return wanted;
+    // The flow never falls under (1 - pulsatility) of its peak, nor passes it.
+    double low = wanted, high = wanted / std::max(1 - vessel.pulsatility, 1e-3);
+    for (int step = 0; step < 60 && high - low > 1e-9; ++step) {
+        const double middle = (low + high) / 2;
+        (simulators::PciSimulatedMotion::flowTime(flow, middle) < wanted ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+} // namespace
+
 ColourBlood::ColourBlood(const ColourPrediction& predicted, const PhantomVessel& vessel, const BoardTime& shown,
-                         const BeamWidth& beam, double later)
-    : m_predicted(predicted), m_vessel(vessel), m_shown(shown), m_later(later),
+                         const BeamWidth& beam, double later, double faster)
+    : m_predicted(predicted), m_vessel(vessel), m_shown(shown), m_later(later), m_faster(faster),
       m_known(predicted.phantom && predicted.firing.known && predicted.firing.ensemble >= 2 && shown.known() &&
               beam.valid() && predicted.field.probe.valid() && predicted.phantom->motion().strainPerFrame() == 0 &&
               predicted.phantom->motion().bloodCount() > 0)
@@ -48,7 +76,8 @@ const std::vector<ColourBlood::Echo>& ColourBlood::at(double line) const
     std::vector<simulators::PciSimulatedScatterer> blood;
     const double margin = m_vessel.radius;
     for (int pulse = 0; pulse < firing.ensemble; ++pulse) {
-        const double time = m_later + fired.from + (fired.to - fired.from) * pulse / (firing.ensemble - 1);
+        const double time = timeGoneAsFar(
+            m_vessel, m_later + fired.from + (fired.to - fired.from) * pulse / (firing.ensemble - 1), m_faster);
         blood.clear();
         m_predicted.phantom->motion().bloodAt(time, 0, std::min(m_vessel.x1, m_vessel.x2) - margin,
                                               std::max(m_vessel.x1, m_vessel.x2) + margin, blood);
@@ -59,7 +88,7 @@ const std::vector<ColourBlood::Echo>& ColourBlood::at(double line) const
             const double across = (place.line - fires) * probe.lineSpacing(std::max(place.along, 0.0));
             if (std::abs(across) > m_reach)
                 continue;
-            const double speed = m_vessel.speedTowardsArray(s.x, s.z, place.dirX, place.dirZ);
+            const double speed = m_faster * m_vessel.speedTowardsArray(s.x, s.z, place.dirX, place.dirZ);
             const double passed = m_predicted.response.passed(std::abs(speed) * m_predicted.hzPerSpeed);
             echoes.push_back({place.along, across, speed, s.amplitude * s.amplitude * passed});
         }

@@ -31,9 +31,11 @@ public:
     // Not known where the pass shown or when the lines fire in it is not,
     // the beam's width is not, or the medium is pressed from frame to frame.
     // `later` (s) takes the blood as it lies that much after the pass: as
-    // the board's other passes meet it.
+    // the board's other passes meet it. `faster` takes it as a board whose
+    // vessel flows that many times as fast meets it in the same pass: the
+    // same scatterers, each gone that many times as far and as fast.
     ColourBlood(const ColourPrediction& predicted, const PhantomVessel& vessel, const BoardTime& shown,
-                const BeamWidth& beam, double later = 0);
+                const BeamWidth& beam, double later = 0, double faster = 1);
 
     bool known() const { return m_known; }
     // The σ (µm) across the line of the echo's power that weights the
@@ -51,6 +53,7 @@ private:
     const PhantomVessel& m_vessel;
     BoardTime m_shown;
     double m_later;
+    double m_faster;
     bool m_known = false;
     double m_reach = 0; // µm across a line
     // By the time the line's ensemble starts.
