@@ -980,18 +980,6 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            kOtherPasses, moves * 100, unsure * 100, kForecastSigmas, kTellShare * 100) +
                     (alternatives.empty() ? std::string("faster or slower not worked out")
                                           : "faster or slower shows in this pass" + alternatives.substr(1));
-    if (unsure > told)
-        return skip(format("the few blood scatterers its beam meets (%s) move the speed a right picture shows by "
-                           "%.0f %% from pass to pass (σ): the forecast of this pass's own may err by %.0f %%, more "
-                           "than the %.0f %% a reading may lie off",
-                           across.c_str(), moves * 100, unsure * 100, told * 100),
-                    workings);
-    if (nearest <= told + unsure)
-        return skip(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% faster or "
-                           "slower %.0f %% off this board's: with the %.0f %% a reading may lie off and the %.0f %% "
-                           "the forecast of this pass's blood may err, one picture cannot tell them apart",
-                           across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100),
-                    workings);
     // Near the wall filter's cut-off the filter lifts a slower flow's mean
     // the more: a flow 30 % faster or slower is forecast to read less than
     // 30 % off this one's. A vessel narrower than its beam whose echo is
@@ -1016,6 +1004,18 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, (told + turn) * 100),
                         workings);
     }
+    if (unsure > told)
+        return skip(format("the few blood scatterers its beam meets (%s) move the speed a right picture shows by "
+                           "%.0f %% from pass to pass (σ): the forecast of this pass's own may err by %.0f %%, more "
+                           "than the %.0f %% a reading may lie off",
+                           across.c_str(), moves * 100, unsure * 100, told * 100),
+                    workings);
+    if (nearest <= told + unsure)
+        return skip(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% faster or "
+                           "slower %.0f %% off this board's: with the %.0f %% a reading may lie off and the %.0f %% "
+                           "the forecast of this pass's blood may err, one picture cannot tell them apart",
+                           across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100),
+                    workings);
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
