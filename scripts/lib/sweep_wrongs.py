@@ -142,9 +142,11 @@ def _pitch_modes(case):
 
 # How far over the brightest hundredth of the speckle's grains (dB) a point's
 # top must be forecast for the point checks to hold it whatever either
-# picture shows there: theirs holds from 12 dB, and the board's sparse
-# scatterers light the grains about a point up to some 3 dB brighter than
-# speckle of its density on the average.
+# picture shows there: theirs holds from 11 dB over the grains as the display
+# draws them, some 2 dB under these, and the board's sparse scatterers light
+# the grains about a point up to some 3 dB brighter than speckle of its
+# density on the average; the rest is room, so that a wrong picture is made
+# only of a point every forecast holds.
 HELD_OVER_SPECKLE = 15.0
 
 
