@@ -487,8 +487,9 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
         const char* says;
     };
     const Case cases[] = {
-        {kBeyondTheSmallProbesReach, 120, false, "spectrum: not checked: too faint to read, no band stands 10 grey "
-                                                 "over the strip's noise (board's fastest in the gate at "},
+        // No column's band stands clear of the noise, nor does the mean over
+        // the sweep show an edge over it.
+        {kBeyondTheSmallProbesReach, 120, false, "spectrum: not checked: too faint to read, the band's mean "},
         {kBeyondTheSmallProbesReach, 120, true, "spectrum: not checked: too faint to read, the strip black ("},
     };
     for (const Case& c : cases) {
