@@ -143,9 +143,10 @@ TEST(EnvelopeForecastTest, TheWallFilterIsOfTheStripsOwnOrder)
     EXPECT_GT(gentle, 2);
     EXPECT_LT(sharp, gentle / 4) << gentle;
     // Past it both leave the band alike.
-    EXPECT_NEAR(bandMean(lumbo_image::EnvelopeForecast(gate, first).strip(kStripScale, 64, kStripRows), first, 0.8, 1),
-                bandMean(lumbo_image::EnvelopeForecast(gate, eighth).strip(kStripScale, 64, kStripRows), eighth, 0.8, 1),
-                3 * first.greyPerDb);
+    const auto pastIt = [&](const lumbo_image::StripDrawing& d) {
+        return bandMean(lumbo_image::EnvelopeForecast(gate, d).strip(kStripScale, 64, kStripRows), d, 0.8, 1);
+    };
+    EXPECT_NEAR(pastIt(first), pastIt(eighth), 3 * first.greyPerDb);
 }
 
 TEST(EnvelopeForecastTest, FollowsACycleOnlyWhereItsBandShows)

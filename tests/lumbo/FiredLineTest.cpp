@@ -69,4 +69,19 @@ TEST(FiredLineTest, NearTheFaceASteepVesselMeetsItAtAnAngleOfItsOwn)
     EXPECT_NEAR(least.dirX * fired.dirX + least.dirZ * fired.dirZ, 1, 1e-9);
 }
 
+TEST(FiredLineTest, TheDopplerLineIsOneOfBsLines)
+{
+    struct Case {
+        int position, density, elements;
+        double element;
+    };
+    // Twice the lines of the small linear probe's 64 elements: position 31
+    // fires line 62, at element 30.76.
+    for (const Case& c : {Case{31, 128, 64, 62 * 63.0 / 127}, Case{47, 128, 128, 47},
+                          Case{100, 256, 128, 200 * 127.0 / 255}, Case{31, 0, 64, 31}, Case{0, 128, 64, 0},
+                          Case{63, 128, 64, 126 * 63.0 / 127}})
+        EXPECT_NEAR(lumbo_image::firedElement(c.position, c.density, c.elements), c.element, 1e-9)
+            << c.position << " " << c.density << " " << c.elements;
+}
+
 } // namespace

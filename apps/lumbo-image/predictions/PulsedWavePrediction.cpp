@@ -151,10 +151,20 @@ double leastBandDb(const PulsedWavePrediction& p, const simulators::PciSimulated
 
 } // namespace
 
+double firedElement(int position, int density, int elements)
+{
+    if (density <= 1 || elements <= 0)
+        return position;
+    const int line = static_cast<int>(static_cast<double>(position) * density / elements);
+    return line * (elements - 1.0) / (density - 1.0);
+}
+
 GatePlace dopplerGate(const ProbeGeometry& probe)
 {
     GatePlace gate;
-    gate.line = lumboGetParam("M Horizontal Line Pos");
+    gate.line = firedElement(lumboGetParam("M Horizontal Line Pos"),
+                             lumboGetParam("B Line Density") + lumboGetParam("B Line Density (Adjust)"),
+                             probe.elements());
     gate.start = lumboGetParam("M SV Start");
     gate.size = lumboGetParam("M SV Size");
     probe.position(gate.line, gate.start + gate.size / 2, gate.x, gate.z);

@@ -33,6 +33,13 @@ struct GatePlace {
 
 GatePlace dopplerGate(const ProbeGeometry& probe);
 
+// The element (fractional) the SDK fires the Doppler line at for "M
+// Horizontal Line Pos" `position` (in elements): the line of B's `density`
+// nearest below it, at that line's own place, the lines running from the
+// first element's centre to the last one's. Off the position by up to a
+// line where B has more lines than the array elements.
+double firedElement(int position, int density, int elements);
+
 // The line the PW shoot's echoes come back along: from the middle of the
 // elements it fires (h past the gate line's element, that one and h − 1
 // before it, within the array) towards the focus its delays set on the
