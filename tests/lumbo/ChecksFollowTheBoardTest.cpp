@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PointAtTheFace", 3, kPointAtTheFace, 0, "b",
                            "; 1 at the edges unchecked", true},
                       // The stretch of the vessel under the array, its middle a little off the vessel's.
-                      Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.4, 23.5 mm 0.300", true},
+                      Case{"SmallLinearVessel", 3, kOwnPhantom, 0, "pw", "in the gate at 0.3, 23.5 mm 0.300", true},
                       // The built-in phantom's wall and vessel lie mostly beside the small probe:
                       // the stretch of each under its array.
                       Case{"WallPartlyUnderTheSmallProbe", 3, nullptr, 60, "m", "period 1.000 s (board 1.000", true},
@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                "below the 20 mm imaged", false},
                       // The pulse period no shorter than the gate's line: the flow wraps.
                       Case{"FastFlowBeyondWhatTheDepthAllows", 1, kFastDeepVessel, 90, "pw",
-                           "not checked: the board's 2.000 m/s shifts by 10495 Hz, beyond the scale's",
+                           "not checked: the board's 2.000 m/s shifts by 10474 Hz, beyond the scale's",
                            false},
                       Case{"FastFlowShownWhole", 2, kFastVesselAt85, 100, "pw",
                            "fastest in the gate at 0.6, 85.6 mm 1.000", true},
@@ -466,10 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HalfMillimetreVesselDeepOnTheConvexProbe", 2, kHalfMillimetreAt100, 120, "pw",
                            "in the gate at 0.6, 99.4 mm 0.300", true},
                       // The gate's depth holds the pulse rate down: the baseline moved gives the band room.
-                      Case{"BandNearTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "in the gate at 0.1, 90.2 mm 1.000, ",
+                      Case{"BandNearTheScalesEnd", 1, kFastVesselAt90, 100, "pw", "in the gate at 0.2, 90.1 mm 1.000, ",
                            true},
                       Case{"SmallVesselAt25OnTheConvexProbe", 2, kSmallVesselAt25, 40, "pw", "24.7 mm 0.500", true},
-                      Case{"JustPastTheSlowLine", 1, kJustPastTheSlowLine, 60, "pw", "39.9 mm 0.048", true},
+                      Case{"JustPastTheSlowLine", 1, kJustPastTheSlowLine, 60, "pw", "39.8 mm 0.048", true},
                       Case{"PulsingVessel", 2, kPulsingVessel, 60, "pw",
                            " s (board's 0.800, ", true},
                       Case{"ShallowGate", 1, nullptr, 20, "pw", "not checked: the gate at -11.8, 25.0 mm lies "
@@ -494,8 +494,9 @@ TEST_F(FaintSpectrumTest, NoSpeedIsReadOffNoiseNorAFaultInABlackStrip)
         const char* says;
     };
     const Case cases[] = {
-        {kBeyondTheSmallProbesReach, 120, false, "spectrum: not checked: too faint to read, no band stands 10 grey "
-                                                 "over the strip's noise (board's fastest in the gate at "},
+        // No column's band stands clear of the noise, nor does the mean over
+        // the sweep show an edge over it.
+        {kBeyondTheSmallProbesReach, 120, false, "spectrum: not checked: too faint to read, the band's mean "},
         {kBeyondTheSmallProbesReach, 120, true, "spectrum: not checked: too faint to read, the strip black ("},
     };
     for (const Case& c : cases) {

@@ -18,14 +18,15 @@ constexpr double kFlowPeak = 300000, kPulseWavelength = 300, kPulsePeriod = 200e
 constexpr int kStripRows = 256;
 
 // A vessel of `radius` µm at 45° to a vertical line through (0, 20 mm),
-// its blood coming up towards the array (or going down, `towards` -1).
-simulators::PciSimulatedPhantom vesselOf(double radius, int towards, bool pulsing)
+// its blood coming up towards the array (or going down, `towards` -1), from
+// `reach` µm either side of the line.
+simulators::PciSimulatedPhantom vesselOf(double radius, int towards, bool pulsing, double reach = 12000,
+                                         double peak = kFlowPeak)
 {
-    const double reach = 12000;
     const double x1 = -reach, z1 = 20000 + towards * reach, x2 = reach, z2 = 20000 - towards * reach;
     std::string text = "sound 1540\nspeckle 7 2 300\nvessel " + std::to_string(x1) + " " + std::to_string(z1) + " " +
                        std::to_string(x2) + " " + std::to_string(z2) + " " + std::to_string(radius) + " " +
-                       std::to_string(kFlowPeak) + (pulsing ? " 500 0.5\n" : "\n");
+                       std::to_string(peak) + (pulsing ? " 500 0.5\n" : "\n");
     simulators::PciSimulatedPhantom phantom;
     std::string error;
     EXPECT_TRUE(phantom.parse(text, error)) << error;
@@ -62,6 +63,24 @@ lumbo_image::StripDrawing drawing()
 
 const lumbo_image::StripScale kStripScale{kStripRows / 2.0, 128, 1};
 
+// The mean grey of the strip's rows from `from` to `to` of the fastest's
+// shift over the baseline.
+double bandMean(const lumbo_image::RgbImage& strip, const lumbo_image::StripDrawing& d, double from, double to)
+{
+    const double shiftRows = d.shift * d.prp * strip.height;
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < strip.height; ++y) {
+        const double share = (kStripRows / 2.0 - y) / shiftRows;
+        if (share < from || share > to)
+            continue;
+        for (int x = 0; x < strip.width; ++x)
+            sum += strip.level(x, y);
+        count += strip.width;
+    }
+    return count > 0 ? sum / count : 0;
+}
+
 TEST(EnvelopeForecastTest, AThinVesselsFewScatterersReadUnderItsFastestABroadOnesAboutIt)
 {
     struct Case {
@@ -82,6 +101,68 @@ TEST(EnvelopeForecastTest, AThinVesselsFewScatterersReadUnderItsFastestABroadOne
     lumbo_image::GateBlood none;
     EXPECT_FALSE(lumbo_image::EnvelopeForecast(none, drawing()).valid());
     EXPECT_EQ(lumbo_image::EnvelopeForecast(none, drawing()).share(kStripScale, 320, kStripRows), 1);
+}
+
+TEST(EnvelopeForecastTest, AFastFlowsBloodComesBackInAtItsVesselsStart)
+{
+    // 0.6 m/s goes 3.8 mm in a window of 64 pulses, further than a vessel of
+    // 2 mm either side of the line reaches upstream of the gate: its fastest
+    // blood passes the gate throughout as the board brings it back in, and
+    // the envelope lies where it lies in a long vessel.
+    constexpr double kFast = 600000;
+    lumbo_image::StripDrawing fast = drawing();
+    fast.shift = 2 * kFast * std::sqrt(0.5) / kPulseWavelength;
+    fast.prp = 100e-6;
+    const auto shareIn = [&](double reach) {
+        const simulators::PciSimulatedPhantom phantom = vesselOf(1500, 1, false, reach, kFast);
+        lumbo_image::GateBlood gate = gateIn(phantom, 1);
+        gate.fastest = kFast;
+        return lumbo_image::EnvelopeForecast(gate, fast).share(kStripScale, 160, kStripRows);
+    };
+    const double longVessel = shareIn(12000), shortVessel = shareIn(2000);
+    EXPECT_GT(longVessel, 0.8);
+    EXPECT_NEAR(shortVessel, longVessel, 0.1);
+}
+
+TEST(EnvelopeForecastTest, TheWallFilterIsOfTheStripsOwnOrder)
+{
+    // Under its cut-off at half the fastest's shift, a first-order filter
+    // leaves the slower blood 4 dB down, the strip's eighth-order one 16: a
+    // vessel the gate takes in across, its speeds from none to the fastest.
+    const simulators::PciSimulatedPhantom phantom = vesselOf(800, 1, false);
+    lumbo_image::StripDrawing first = drawing(), eighth = drawing();
+    first.wallFilter = eighth.wallFilter = 0.5;
+    eighth.wallOrder = 8;
+    const lumbo_image::GateBlood gate = gateIn(phantom, 1);
+    const double gentle =
+        bandMean(lumbo_image::EnvelopeForecast(gate, first).strip(kStripScale, 64, kStripRows), first, 0.3, 0.45);
+    const double sharp =
+        bandMean(lumbo_image::EnvelopeForecast(gate, eighth).strip(kStripScale, 64, kStripRows), eighth, 0.3, 0.45);
+    // Few of its pixels are lit there: its mean grey falls by far more than
+    // the 12 dB.
+    EXPECT_GT(gentle, 2);
+    EXPECT_LT(sharp, gentle / 4) << gentle;
+    // Past it both leave the band alike.
+    const auto pastIt = [&](const lumbo_image::StripDrawing& d) {
+        return bandMean(lumbo_image::EnvelopeForecast(gate, d).strip(kStripScale, 64, kStripRows), d, 0.8, 1);
+    };
+    EXPECT_NEAR(pastIt(first), pastIt(eighth), 3 * first.greyPerDb);
+}
+
+TEST(EnvelopeForecastTest, FollowsACycleOnlyWhereItsBandShows)
+{
+    const simulators::PciSimulatedPhantom phantom = vesselOf(1500, 1, true);
+    const lumbo_image::GateBlood gate = gateIn(phantom, 1);
+    for (const double bandDb : {20.0, 3.0, -30.0}) {
+        lumbo_image::StripDrawing d = drawing();
+        d.bandDb = bandDb;
+        double share = 0;
+        const bool followed = lumbo_image::EnvelopeForecast(gate, d).follow(kStripScale, 320, kStripRows, share);
+        // Drawn far under black, the strip shows no band and no cycle.
+        EXPECT_EQ(followed, bandDb > 0) << bandDb;
+        if (followed)
+            EXPECT_GT(share, 0.5) << bandDb;
+    }
 }
 
 TEST(EnvelopeForecastTest, TheGateTakesInWhatItsTapsAndThePulseGiveIt)

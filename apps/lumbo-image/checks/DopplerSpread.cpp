@@ -23,13 +23,19 @@ constexpr double kMostShare = 2.5;
 // The receive clock; the gate's samples are taken at it over the decimation.
 constexpr int kClock = 40000000;
 
-// The half aperture (elements) the PW shoot fires for a gate `depth` µm
-// down its line: focused on the gate's middle (or the preset's focus gate
-// depth, and no nearer than its least focus without an F-number), the
-// "PW Apt Cutoff" is cut to what the B transmit aperture curve opens at
-// that depth, as the sequencer takes it; a set F-number fires the cut-off
-// whole.
-int transmitHalfAperture(double depth)
+} // namespace
+
+double DopplerSpread::transmitFocus(double depth)
+{
+    double focus = depth;
+    if (const int gateFocus = lumboGetParam("PW Focus Gate Depth"); gateFocus != 0)
+        focus = gateFocus + lumboGetParam("M SV Size") / 2.0;
+    if (lumboGetParam("PW Tx F Number") == 0)
+        focus = std::max(focus, double(lumboGetParam("PW Min Tx Focus Distance")));
+    return focus;
+}
+
+int DopplerSpread::transmitHalfAperture(double depth)
 {
     const int cutOff = lumboGetParam("PW Apt Cutoff");
     if (lumboGetParam("PW Tx F Number") != 0)
@@ -39,17 +45,11 @@ int transmitHalfAperture(double depth)
     const int points = lumboGetParam("B Transmit curve depth") / 100;
     if (!lumboGetParamC("B Tx Aperture curve", curve) || most <= 0 || points <= 0)
         return cutOff;
-    double focus = depth;
-    if (const int gateFocus = lumboGetParam("PW Focus Gate Depth"); gateFocus != 0)
-        focus = gateFocus + lumboGetParam("M SV Size") / 2.0;
-    focus = std::max(focus, double(lumboGetParam("PW Min Tx Focus Distance")));
-    const int at = std::clamp(static_cast<int>(focus / 100), 0, points - 1);
+    const int at = std::clamp(static_cast<int>(transmitFocus(depth) / 100), 0, points - 1);
     const UCurve shape(curve[0], curve[1], curve[2], curve[3]);
     const int limit = std::max(0, static_cast<int>(shape.GetHeightAtX(points, most, at)));
     return cutOff != 0 && cutOff < limit ? cutOff : limit;
 }
-
-} // namespace
 
 DopplerSpread DopplerSpread::current(double depth, double cosine)
 {

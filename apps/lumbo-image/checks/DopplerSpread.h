@@ -20,6 +20,14 @@ public:
     // display, for a gate `depth` µm down its line, whose line meets the
     // flow at `cosine`; not valid without them.
     static DopplerSpread current(double depth, double cosine);
+    // Where the PW shoot for a gate `depth` µm down its line focuses (µm
+    // down it): on the gate's middle, or the preset's focus gate depth, and
+    // no nearer than its least focus without an F-number.
+    static double transmitFocus(double depth);
+    // The half aperture (elements) it fires there: the "PW Apt Cutoff", cut
+    // to what the B transmit aperture curve opens at the focus, as the
+    // sequencer takes it; a set F-number fires the cut-off whole.
+    static int transmitHalfAperture(double depth);
 
     bool valid() const { return !m_power.empty(); }
     // The share of the blood's own shift by which the spectrum reaches past

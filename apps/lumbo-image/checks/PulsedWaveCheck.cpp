@@ -244,10 +244,13 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                 false,
                 format("%s; a right strip's band at the shipped display gain usually %.1f dB over its black; %s; %s",
                        blackWorkings.c_str(), predicted.usualBandDb(), faint.c_str(), predictedText.c_str())};
-    if (!read.clear()) {
+    // A band no column's brightest lifts clear of the noise.
+    const bool faintBand = !read.clear();
+    if (faintBand) {
         StripScale across = scale.rows;
         across.side = -across.side;
-        if (const DopplerEnvelope other = readEnvelope(image, across, strip.newest); other.clear()) {
+        const DopplerEnvelope other = readEnvelope(image, across, strip.newest);
+        if (other.clear()) {
             const std::string workings =
                 format("the flow's side at %.0f grey over its noise's %.0f, the other side's band at %.0f over "
                        "%.0f (at least %.0f over it); %s",
@@ -266,13 +269,30 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                            across.side > 0 ? "towards" : "away from", board.c_str()),
                     true, workings};
         }
-        return {!predicted.readable(),
-                format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)%s",
-                       predicted.readable() ? "no band where a right strip shows one" : "not checked: too faint to read",
-                       kBandMargin, board.c_str(), predicted.readable() ? gain.c_str() : ""),
-                predicted.readable(),
-                format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s", read.band,
-                       read.noise, faint.c_str(), predictedText.c_str())};
+        // A band that runs past the scale's end comes back in across the
+        // baseline, on the rows the strip's noise is read on: lit alike on
+        // both sides, it stands over no noise, nor holds an edge to read.
+        if (predicted.wraps() && read.band >= kBandMargin && other.band >= kBandMargin)
+            return {true,
+                    format("spectrum: not checked: aliased as the scale predicts, the band runs past %s and wraps "
+                           "round onto the rows across the baseline (%s)",
+                           scaleText.c_str(), board.c_str()),
+                    false,
+                    format("the flow's side at %.0f grey, the noise across the baseline at %.0f, the other side's "
+                           "brightest at %.0f; %s",
+                           read.band, read.noise, other.band, predictedText.c_str())};
+        // A steady band too faint for its columns still shows in each row's
+        // mean over the sweep: its edge is read there. A pulsing one's cycle
+        // is read column by column.
+        if (vessel.pulses || !predicted.band.valid())
+            return {!predicted.readable(),
+                    format("spectrum: %s, no band stands %.0f grey over the strip's noise (%s)%s",
+                           predicted.readable() ? "no band where a right strip shows one"
+                                                : "not checked: too faint to read",
+                           kBandMargin, board.c_str(), predicted.readable() ? gain.c_str() : ""),
+                    predicted.readable(),
+                    format("the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s", read.band,
+                           read.noise, faint.c_str(), predictedText.c_str())};
     }
     const std::string noiseText = format("the band %.0f grey over the noise's %.0f (at least %.0f)",
                                          read.band - read.noise, read.noise, kBandMargin);
@@ -303,27 +323,37 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
     const std::string aliasedText = aliased ? ", aliased as the scale predicts" : "";
     if (vessel.pulses) {
         bool passed = false;
-        // A band standing less than its edge's depth over the noise shows
-        // only its brightest speckles, under its fastest blood: no envelope
-        // follows the cycle there, unless a right strip is surely brighter.
+        // Each column's envelope lies about a dB under its brightest: on the
+        // blood that echoes most in the gate then, which in a thin vessel is
+        // seldom its fastest. Held to where it lies on a right strip of the
+        // board's own blood passing the gate, drawn and read as this one at
+        // the level the board and the gains give its band: a faint band
+        // followed over several beats reads its cycle as a bright one does,
+        // and where that strip shows no cycle to follow, neither does a
+        // right one.
         const double heightDb = (read.band - read.noise) / stripMap().greyPerDb();
-        if (heightDb < kEdgeDb && !predicted.readable())
+        const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
+        StripDrawing drawing = predicted.drawing;
+        drawing.greyPerDb = stripMap().greyPerDb();
+        const EnvelopeForecast forecast(predicted.blood, drawing);
+        double envelopeShare = 1;
+        const bool followed = forecast.valid() && forecast.follow(scale.rows, image.width, image.height, envelopeShare);
+        // Without a forecast, a band standing less than its edge's depth
+        // over the noise shows only its brightest speckles, under its
+        // fastest blood, unless a right strip is surely brighter.
+        if (forecast.valid() ? !followed : heightDb < kEdgeDb && !predicted.readable())
             return {true,
                     format("spectrum: not checked: too faint to follow its cycle, the band %.1f dB over the strip's "
                            "noise (%s)",
                            heightDb, board.c_str()),
                     false,
-                    format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the noise; %s",
-                           noiseText.c_str(), kEdgeDb, predictedText.c_str())};
-        // Each column's envelope lies about a dB under its brightest: on the
-        // blood that echoes most in the gate then, which in a thin vessel is
-        // seldom its fastest. Held to where it lies on a right strip of the
-        // board's own blood passing the gate, drawn and read as this one.
-        const double envelopeDb = (1 - kEnvelopeShare) * heightDb;
-        StripDrawing drawing = predicted.drawing;
-        drawing.greyPerDb = stripMap().greyPerDb();
-        const EnvelopeForecast forecast(predicted.blood, drawing);
-        const double envelopeShare = forecast.valid() ? forecast.share(scale.rows, image.width, image.height) : 1;
+                    forecast.valid()
+                        ? format("%s; a right strip of the board's blood passing the gate, its band %.1f dB over "
+                                 "black, shows no cycle its envelope follows; %s",
+                                 noiseText.c_str(), drawing.bandDb, predictedText.c_str())
+                        : format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the "
+                                 "noise; %s",
+                                 noiseText.c_str(), kEdgeDb, predictedText.c_str())};
         const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
                                                  predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
         const std::string workings =
@@ -352,6 +382,14 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         format("the band's mean over the sweep peaks %.1f dB over the strip's black (%.2f grey a dB, %s) at %.3f "
                "m/s, %.1f dB over what the strip shows reliably (%.0f dB under black, and the noise)",
                edge.peakDb, map.greyPerDb(), noiseDb.c_str(), scale.speed(edge.peakRow), edge.reachDb, kUnderBlackDb);
+    if (!edge.found && faintBand && predicted.readable())
+        return {false,
+                format("spectrum: no band where a right strip shows one, no band stands %.0f grey over the strip's "
+                       "noise nor an edge in its mean (%s)%s",
+                       kBandMargin, board.c_str(), gain.c_str()),
+                true,
+                format("%s; the flow's side at %.0f grey, the noise across the baseline at %.0f; %s; %s",
+                       levels.c_str(), read.band, read.noise, faint.c_str(), predictedText.c_str())};
     if (!edge.found) {
         const std::string why =
             edge.cutByEnd ? std::string("the band stands over its edge's level up to the scale's end")

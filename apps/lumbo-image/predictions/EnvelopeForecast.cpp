@@ -16,6 +16,8 @@ namespace {
 
 // A scatterer echoes from this far across the line, in the beam's widths.
 constexpr double kEchoWidths = 1.5;
+// Sweeps forecast one after another; their median is read.
+constexpr int kSweeps = 5;
 
 } // namespace
 
@@ -56,7 +58,7 @@ bool EnvelopeForecast::valid() const
            m_gate.along.size() > 1 && m_gate.width > 0 && m_gate.wavelength > 0;
 }
 
-std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins) const
+std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins, double start) const
 {
     const StripDrawing& d = m_drawing;
     const GateBlood& g = m_gate;
@@ -67,8 +69,8 @@ std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins) 
     std::vector<double> passed(static_cast<std::size_t>(bins), 0.0);
     for (int k = 0; k < bins; ++k) {
         const double u = std::min(k, bins - k) * binHz / d.shift;
-        if (u >= d.from)
-            passed[static_cast<std::size_t>(k)] = u * u / (u * u + d.wallFilter * d.wallFilter);
+        if (u >= d.from && u > 0)
+            passed[static_cast<std::size_t>(k)] = 1 / (1 + std::pow(d.wallFilter / u, 2 * std::max(d.wallOrder, 1)));
     }
     std::vector<double> window(static_cast<std::size_t>(taps));
     for (int i = 0; i < taps; ++i)
@@ -76,61 +78,46 @@ std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins) 
     std::vector<std::complex<double>> twiddle(static_cast<std::size_t>(bins));
     for (int q = 0; q < bins; ++q)
         twiddle[static_cast<std::size_t>(q)] = std::polar(1.0, -2 * std::numbers::pi * q / bins);
-    // Blood that passes the gate within a window comes from as far upstream
-    // as the fastest goes in it.
-    const double windowSeconds = taps * d.prp;
-    const double flowX = (g.vessel.x2 - g.vessel.x1) / g.vessel.length(),
-                 flowZ = (g.vessel.z2 - g.vessel.z1) / g.vessel.length();
-    const double most = std::max(g.vessel.peak, g.fastest);
+    // Each pulse's echo, taken once: the columns' windows overlap. The blood
+    // is the board's own where each pulse finds it, fresh blood coming in
+    // at the vessel's start as the board lets it, however far a fast flow
+    // goes in a window.
+    const int perColumn = std::max(d.perColumn, 1);
+    const auto pulses = static_cast<std::size_t>((width - 1) * perColumn + taps);
     const double gateEnd = g.from + g.step * static_cast<double>(g.along.size() - 1);
-    const double reach = std::max(-g.from, gateEnd) + kEchoWidths * g.width + most * windowSeconds;
-    const double columnSeconds = std::max(d.perColumn, 1) * d.prp;
-    std::vector<std::vector<double>> columns;
+    const double alongReach = std::max(-g.from, gateEnd), acrossReach = kEchoWidths * g.width;
+    const double xReach = alongReach * std::abs(g.dirX) + acrossReach * std::abs(g.dirZ);
+    std::vector<std::complex<double>> echo(pulses);
     std::vector<simulators::PciSimulatedScatterer> blood;
-    std::vector<std::complex<double>> echo(static_cast<std::size_t>(taps));
-    for (int c = 0; c < width; ++c) {
-        // The window's first pulse; its blood moved on from there at its own speed.
-        const double first = c * columnSeconds;
-        // A pulsing flow's speed over the window, as at its middle.
-        const double middle = first + windowSeconds / 2;
-        const double pace = g.vessel.pulses ? 1 - std::clamp(g.vessel.pulsatility, 0.0, 1.0) *
-                                                      (1 - std::cos(2 * std::numbers::pi * middle /
-                                                                    g.vessel.periodSeconds)) / 2
-                                            : 1.0;
+    for (std::size_t pulse = 0; pulse < pulses; ++pulse) {
         blood.clear();
-        g.phantom->motion().bloodAt(first, 0, g.x - reach, g.x + reach, blood);
-        std::fill(echo.begin(), echo.end(), std::complex<double>(0));
+        g.phantom->motion().bloodAt(start + static_cast<double>(pulse) * d.prp, 0, g.x - xReach, g.x + xReach,
+                                    blood);
         for (const auto& s : blood) {
-            if (!g.vessel.contains(s.x, s.z))
+            const double dx = s.x - g.x, dz = s.z - g.z;
+            const double along = dx * g.dirX + dz * g.dirZ, across = dx * g.dirZ - dz * g.dirX;
+            const double at = (along - g.from) / g.step;
+            if (at < 0 || at >= static_cast<double>(g.along.size() - 1) || std::abs(across) > acrossReach)
                 continue;
-            const double speed =
-                pace * g.vessel.peak * (1 - std::pow(g.vessel.offAxis(s.x, s.z) / g.vessel.radius, 2));
-            if (speed <= 0)
-                continue;
-            for (int i = 0; i < taps; ++i) {
-                const double moved = speed * i * d.prp; // µm
-                const double dx = s.x + flowX * moved - g.x, dz = s.z + flowZ * moved - g.z;
-                const double along = dx * g.dirX + dz * g.dirZ, across = dx * g.dirZ - dz * g.dirX;
-                const double at = (along - g.from) / g.step;
-                if (at < 0 || at >= static_cast<double>(g.along.size() - 1) ||
-                    std::abs(across) > kEchoWidths * g.width)
-                    continue;
-                // The gate's sensitivity along the line, the beam's two-way amplitude across it.
-                const auto below = static_cast<std::size_t>(at);
-                const double gate =
-                    g.along[below] + (at - static_cast<double>(below)) * (g.along[below + 1] - g.along[below]);
-                const double beam = std::pow(2.0, -std::pow(2 * across / g.width, 2));
-                // The echo's phase follows its path there and back; the flow's
-                // side drawn towards positive shifts.
-                echo[static_cast<std::size_t>(i)] +=
-                    s.amplitude * std::polar(gate * beam, -g.towards * 4 * std::numbers::pi * along / g.wavelength);
-            }
+            // The gate's sensitivity along the line, the beam's two-way amplitude across it.
+            const auto below = static_cast<std::size_t>(at);
+            const double gate =
+                g.along[below] + (at - static_cast<double>(below)) * (g.along[below + 1] - g.along[below]);
+            const double beam = std::pow(2.0, -std::pow(2 * across / g.width, 2));
+            // The echo's phase follows its path there and back; the flow's
+            // side drawn towards positive shifts.
+            echo[pulse] +=
+                s.amplitude * std::polar(gate * beam, -g.towards * 4 * std::numbers::pi * along / g.wavelength);
         }
+    }
+    std::vector<std::vector<double>> columns;
+    for (int c = 0; c < width; ++c) {
+        const auto first = static_cast<std::size_t>(c * perColumn);
         std::vector<double> power(static_cast<std::size_t>(bins));
         for (int k = 0; k < bins; ++k) {
             std::complex<double> sum = 0;
             for (int i = 0; i < taps; ++i)
-                sum += window[static_cast<std::size_t>(i)] * echo[static_cast<std::size_t>(i)] *
+                sum += window[static_cast<std::size_t>(i)] * echo[first + static_cast<std::size_t>(i)] *
                        twiddle[static_cast<std::size_t>((k * i) % bins)];
             power[static_cast<std::size_t>(k)] = std::norm(sum) * passed[static_cast<std::size_t>(k)];
         }
@@ -139,13 +126,13 @@ std::vector<std::vector<double>> EnvelopeForecast::spectra(int width, int bins) 
     return columns;
 }
 
-RgbImage EnvelopeForecast::strip(const StripScale& scale, int width, int height) const
+RgbImage EnvelopeForecast::strip(const StripScale& scale, int width, int height, double start) const
 {
     RgbImage image;
     const int bins = scale.bins;
     if (!valid() || bins <= 0 || width <= 0 || height <= 0)
         return image;
-    const std::vector<std::vector<double>> columns = spectra(width, bins);
+    const std::vector<std::vector<double>> columns = spectra(width, bins, start);
     std::vector<double> mean(static_cast<std::size_t>(bins), 0.0);
     for (const auto& column : columns)
         for (int k = 0; k < bins; ++k)
@@ -174,26 +161,46 @@ RgbImage EnvelopeForecast::strip(const StripScale& scale, int width, int height)
 
 double EnvelopeForecast::share(const StripScale& scale, int width, int height) const
 {
-    const RgbImage image = strip(scale, width, height);
-    if (image.empty())
-        return 1;
-    const DopplerEnvelope read = readEnvelope(image, scale);
+    double share = 1;
+    return follow(scale, width, height, share) ? share : 1;
+}
+
+bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, double& share) const
+{
+    if (!valid() || width <= 0 || height <= 0)
+        return false;
     const double shiftRows = m_drawing.shift * m_drawing.prp * height;
-    // Read as the check reads a pulsing strip: the cycle fitted to the
-    // envelope, its top the peak.
     const double columnSeconds = std::max(m_drawing.perColumn, 1) * m_drawing.prp;
-    if (m_gate.vessel.pulses) {
-        const SineFit fit = fitAbout(read.envelope, m_gate.vessel.periodSeconds / columnSeconds);
-        return fit.valid ? (fit.mean + std::abs(fit.amplitude)) / shiftRows : 1;
-    }
-    double sum = 0;
-    int count = 0;
-    for (const double rows : read.envelope)
-        if (!std::isnan(rows)) {
-            sum += rows / shiftRows;
-            ++count;
+    std::vector<double> shares;
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        const RgbImage image = strip(scale, width, height, sweep * width * columnSeconds);
+        if (image.empty())
+            return false;
+        const DopplerEnvelope read = readEnvelope(image, scale);
+        // Read as the check reads a pulsing strip: the cycle fitted to the
+        // envelope, its top the peak.
+        if (m_gate.vessel.pulses) {
+            const SineFit fit = fitAbout(read.envelope, m_gate.vessel.periodSeconds / columnSeconds);
+            if (fit.valid)
+                shares.push_back((fit.mean + std::abs(fit.amplitude)) / shiftRows);
+            continue;
         }
-    return count > 0 ? sum / count : 1;
+        double sum = 0;
+        int count = 0;
+        for (const double rows : read.envelope)
+            if (!std::isnan(rows)) {
+                sum += rows / shiftRows;
+                ++count;
+            }
+        if (count > 0)
+            shares.push_back(sum / count);
+    }
+    if (shares.empty())
+        return false;
+    const auto middle = shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2);
+    std::nth_element(shares.begin(), middle, shares.end());
+    share = *middle;
+    return true;
 }
 
 } // namespace lumbo_image

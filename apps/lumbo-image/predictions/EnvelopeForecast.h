@@ -43,6 +43,7 @@ struct GateBlood {
 struct StripDrawing {
     double from = 0;         // nothing shown under this share of the fastest's shift (what the wall filter leaves)
     double wallFilter = 0;   // the wall filter's cut-off, a share of the fastest's shift
+    int wallOrder = 1;       // and its order: a Butterworth high-pass
     double shift = 0;        // the fastest's shift, Hz
     double prp = 0;          // s
     int taps = 0;            // pulses the spectral window spans
@@ -59,9 +60,14 @@ public:
     // The share of the fastest's shift at which a right strip's envelope
     // lies at the flow's peak (a pulsing flow's read off the cycle fitted
     // to it, a steady one's its mean) on the scale `scale`, over a strip of
-    // `width` columns from the board's start, `height` rows for its bins (1
-    // where nothing is forecast).
+    // `width` columns, `height` rows for its bins (1 where nothing is
+    // forecast). A thin vessel's few scatterers give each sweep its own:
+    // the median of a few sweeps' one after another from the board's start,
+    // as a right strip may be any of them.
     double share(const StripScale& scale, int width, int height) const;
+    // The same, false where no sweep's envelope is read (its band too faint
+    // at the level drawn to follow, or no cycle in it).
+    bool follow(const StripScale& scale, int width, int height, double& share) const;
     // Lays the gate's `along`: its samples at `sampleRate` Hz summed
     // through the demodulation's `taps`, a pulse of `wavelength` µm in a
     // medium of `sound` m/s.
@@ -69,12 +75,12 @@ public:
                     double wavelength);
 
     // The strip the forecast reads: `width` columns of `height` rows,
-    // oldest first, the first at the board's start.
-    RgbImage strip(const StripScale& scale, int width, int height) const;
+    // oldest first, the first `start` seconds after the board's start.
+    RgbImage strip(const StripScale& scale, int width, int height, double start = 0) const;
 
 private:
     // Column by column, each bin's power.
-    std::vector<std::vector<double>> spectra(int width, int bins) const;
+    std::vector<std::vector<double>> spectra(int width, int bins, double start) const;
 
     GateBlood m_gate;
     StripDrawing m_drawing;

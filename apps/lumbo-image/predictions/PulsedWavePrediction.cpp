@@ -24,6 +24,11 @@ namespace {
 constexpr int kBins = 128;
 // What the strip's wall filter adds to its cut-off while B images beside it, Hz.
 constexpr double kDuplexWallFilter = 100;
+// The strip's high-pass, unless an interrupted duplex asks for its own.
+constexpr int kWallFilterOrder = 8;
+// An interrupted duplex's high-pass under this order is set a hundred Hz
+// higher.
+constexpr int kDuplexRaisedUnder = 5;
 // The spectrum display's shipped "Doppler Gain".
 constexpr int kShippedGain = 65;
 // The spectral window spans this many columns' pulses at most.
@@ -36,21 +41,21 @@ constexpr double kAcrossWidths = 1.5;
 // The blood the gate takes in: its speeds as shares of the fastest on the
 // gate's line, each weighted by the power the beam and the gate's window
 // give it there.
-double bloodInGate(const PulsedWavePrediction& p, const ImagedField& field, const simulators::PciSimulatedPhantom& phantom,
+double bloodInGate(const PulsedWavePrediction& p, const simulators::PciSimulatedPhantom& phantom,
                    std::vector<double>& shares, std::vector<double>& weights)
 {
     double whole = 0, blood = 0;
     const BeamWidth beam = BeamWidth::current();
     for (int k = 0; k <= kAlongSteps; ++k) {
         double x = 0, z = 0;
-        field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size * k / kAlongSteps), x, z);
-        const BeamPlace at = field.probe.place(x, z);
-        const double width = beam.valid() ? beam.at(at.along) : 1000.0;
+        const double along = boardAlong(phantom, p.gate.start + p.gate.size * k / kAlongSteps);
+        p.fired.position(along, x, z);
+        const double width = beam.valid() ? beam.at(along) : 1000.0;
         // The demodulation's window lies over the gate.
         const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (k + 0.5) / (kAlongSteps + 1));
         for (int a = -kAcrossSteps; a <= kAcrossSteps; ++a) {
             const double off = kAcrossWidths * width * a / kAcrossSteps;
-            const double px = x - at.dirZ * off, pz = z + at.dirX * off;
+            const double px = x - p.fired.dirZ * off, pz = z + p.fired.dirX * off;
             // Two-way amplitude, half at half the width either side; power its square.
             const double amplitude = std::pow(2.0, -std::pow(2 * off / width, 2));
             whole += window * amplitude * amplitude;
@@ -146,15 +151,42 @@ double leastBandDb(const PulsedWavePrediction& p, const simulators::PciSimulated
 
 } // namespace
 
+double firedElement(int position, int density, int elements)
+{
+    if (density <= 1 || elements <= 0)
+        return position;
+    const int line = static_cast<int>(static_cast<double>(position) * density / elements);
+    return line * (elements - 1.0) / (density - 1.0);
+}
+
 GatePlace dopplerGate(const ProbeGeometry& probe)
 {
     GatePlace gate;
-    gate.line = lumboGetParam("M Horizontal Line Pos");
+    gate.line = firedElement(lumboGetParam("M Horizontal Line Pos"),
+                             lumboGetParam("B Line Density") + lumboGetParam("B Line Density (Adjust)"),
+                             probe.elements());
     gate.start = lumboGetParam("M SV Start");
     gate.size = lumboGetParam("M SV Size");
     probe.position(gate.line, gate.start + gate.size / 2, gate.x, gate.z);
     gate.beam = probe.place(gate.x, gate.z);
     return gate;
+}
+
+FiredLine firedLine(const ProbeGeometry& probe, double line, int halfAperture, double focus)
+{
+    FiredLine fired;
+    double focusX = 0, focusZ = 0;
+    probe.position(line, focus, focusX, focusZ);
+    const int half = std::max(1, halfAperture);
+    const int element = static_cast<int>(std::floor(line));
+    const int first = std::max(element - half + 1, 0), last = std::min(element + half, probe.elements() - 1);
+    probe.position(first <= last ? (first + last) / 2.0 : line, 0, fired.x, fired.z);
+    const double dx = focusX - fired.x, dz = focusZ - fired.z, length = std::hypot(dx, dz);
+    if (length > 0) {
+        fired.dirX = dx / length;
+        fired.dirZ = dz / length;
+    }
+    return fired;
 }
 
 std::string PulsedWavePrediction::mismatch() const
@@ -180,7 +212,9 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     p.sound = SoundScale::of(phantom);
     // The picture draws the gate at the presets' speed of sound; the echoes
     // come from as deep as the board's own takes them in that time.
-    field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size / 2), p.gateX, p.gateZ);
+    p.fired = firedLine(field.probe, p.gate.line, DopplerSpread::transmitHalfAperture(p.gate.beam.along),
+                        boardAlong(phantom, DopplerSpread::transmitFocus(p.gate.beam.along)));
+    p.fired.position(boardAlong(phantom, p.gate.start + p.gate.size / 2), p.gateX, p.gateZ);
     for (const auto& v : phantom.motion().vessels())
         if (!p.vessel && PhantomVessel(v).contains(p.gateX, p.gateZ))
             p.vessel.emplace(v);
@@ -190,11 +224,11 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
         p.baseline = 0;
     if (!p.vessel || p.frequency <= 0 || p.prp <= 0)
         return p;
-    p.cosine = p.vessel->cosineTowardsArray(p.gate.beam.dirX, p.gate.beam.dirZ);
+    p.cosine = p.vessel->cosineTowardsArray(p.fired.dirX, p.fired.dirZ);
     const double cosine = std::max(std::abs(p.cosine), kLeastCosine);
     for (int step = 0; step <= kAlongSteps; ++step) {
         double x = 0, z = 0;
-        field.probe.position(p.gate.line, boardAlong(phantom, p.gate.start + p.gate.size * step / kAlongSteps), x, z);
+        p.fired.position(boardAlong(phantom, p.gate.start + p.gate.size * step / kAlongSteps), x, z);
         if (p.vessel->contains(x, z))
             p.fastest = std::max(p.fastest,
                                  p.vessel->peak * (1 - std::pow(p.vessel->offAxis(x, z) / p.vessel->radius, 2)));
@@ -208,6 +242,17 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     const double binHz = 1 / (p.prp * kBins);
     p.scaleEnd = (kBins / 2.0 + (p.cosine >= 0 ? p.baseline : -p.baseline)) * binHz;
     p.wallFilter = displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / p.prp + kDuplexWallFilter;
+    // The SDK's own filter: "Wall Filter" thousandths of the pulse rate,
+    // whole Hz, within half the rate; where B interrupts the strip (frames
+    // skipped in a duplex) of the duplex order, raised where that is low.
+    const double halfRate = 0.5 / p.prp;
+    p.stripFilter = std::min(std::floor(displaySetting(L"Spectrum", L"Wall Filter", 0) / 1000.0 / p.prp), halfRate);
+    p.stripFilterOrder = kWallFilterOrder;
+    if (lumboGetParam("PW Live") == 2 && lumboGetParam("Frames Skipped") > 0) {
+        p.stripFilterOrder = displaySetting(L"Spectrum", L"Wall Filter Order (Duplex)", 3);
+        if (p.stripFilterOrder >= 1 && p.stripFilterOrder < kDuplexRaisedUnder)
+            p.stripFilter = std::min(p.stripFilter + kDuplexWallFilter, halfRate);
+    }
     // "Doppler Gain" steps of "Doppler Digital Gain Range" hundredths of a
     // dB (45 against the shipped 65 drew a band 8.7 dB fainter).
     p.displayGain = displaySetting(L"Spectrum", L"Doppler Gain", kShippedGain);
@@ -215,7 +260,7 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     if (p.fastest <= 0)
         return p;
     std::vector<double> shares, weights;
-    p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, field, phantom, shares, weights));
+    p.leastBandDb = leastBandDb(p, phantom, bloodInGate(p, phantom, shares, weights));
     const DopplerSpread one = DopplerSpread::current(p.gate.beam.along, p.cosine);
     // The strip shows nothing of the band within its wall filter's leavings
     // about no shift, and its slower blood dimmed by the filter. Each spectrum is taken over a Hann window of the
@@ -235,8 +280,8 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     p.blood.vessel = *p.vessel;
     p.blood.x = p.gateX;
     p.blood.z = p.gateZ;
-    p.blood.dirX = p.gate.beam.dirX;
-    p.blood.dirZ = p.gate.beam.dirZ;
+    p.blood.dirX = p.fired.dirX;
+    p.blood.dirZ = p.fired.dirZ;
     p.blood.width = pulsedBeamWidth(beam, one, p.gate.beam.along, p.frequency);
     p.blood.fastest = p.fastest;
     p.blood.wavelength = p.sound.board * 1e6 / p.frequency;
@@ -244,7 +289,8 @@ PulsedWavePrediction predictPulsedWave(const ImagedField& field, const simulator
     EnvelopeForecast::lay(p.blood, DopplerSpread::demodulation(one.samples(), one.lowPass()), one.sampleRate(),
                           p.sound.board, p.blood.wavelength);
     p.drawing.from = kClutterBins * binHz / p.shift;
-    p.drawing.wallFilter = p.wallFilter / p.shift;
+    p.drawing.wallFilter = p.stripFilter / p.shift;
+    p.drawing.wallOrder = p.stripFilterOrder;
     p.drawing.shift = p.shift;
     p.drawing.prp = p.prp;
     p.drawing.taps = taps;

@@ -33,6 +33,35 @@ struct GatePlace {
 
 GatePlace dopplerGate(const ProbeGeometry& probe);
 
+// The element (fractional) the SDK fires the Doppler line at for "M
+// Horizontal Line Pos" `position` (in elements): the line of B's `density`
+// nearest below it, at that line's own place, the lines running from the
+// first element's centre to the last one's. Off the position by up to a
+// line where B has more lines than the array elements.
+double firedElement(int position, int density, int elements);
+
+// The line the PW shoot's echoes come back along: from the middle of the
+// elements it fires (h past the gate line's element, that one and h − 1
+// before it, within the array) towards the focus its delays set on the
+// gate's line. It leaves half a pitch aside of the line's element, more where the
+// array's end cuts the aperture, and so near the face meets the flow at an
+// angle of its own.
+struct FiredLine {
+    double x = 0, z = 0;       // the fired elements' middle, µm
+    double dirX = 0, dirZ = 1; // towards the focus, a unit vector
+
+    // The point `along` µm down it.
+    void position(double along, double& px, double& pz) const
+    {
+        px = x + dirX * along;
+        pz = z + dirZ * along;
+    }
+};
+
+// For the line `line` (in elements), its shoot firing `halfAperture`
+// elements either side and focused `focus` µm down it.
+FiredLine firedLine(const ProbeGeometry& probe, double line, int halfAperture, double focus);
+
 // The band's top, which the aim keeps inside the scale: this many dB under
 // its peak.
 constexpr double kBandTopDb = 20;
@@ -54,6 +83,7 @@ constexpr double kBandLevelMargin = 9;
 
 struct PulsedWavePrediction {
     GatePlace gate;
+    FiredLine fired;
     double gateX = 0, gateZ = 0; // the gate's middle in the board, µm
     SoundScale sound;
     std::optional<PhantomVessel> vessel; // the vessel the gate's middle lies in
@@ -66,6 +96,10 @@ struct PulsedWavePrediction {
     double drawnPerHz = 0;               // m/s along the vessel a Hz of shift, on the strip's scale
     double scaleEnd = 0;                 // Hz to the scale's end on the flow's side
     double wallFilter = 0;               // the strip's wall filter's cut-off, Hz
+    // The high-pass the SDK designs for the strip: its cut-off (Hz) and
+    // order, which the forecast's strip is filtered by.
+    double stripFilter = 0;
+    int stripFilterOrder = 1;
     // The band's power over shares of the fastest blood's shift.
     DopplerSpread band;
     // The gate's blood and how the strip draws it, for the forecast of
