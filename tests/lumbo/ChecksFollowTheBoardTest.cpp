@@ -1545,16 +1545,12 @@ TEST_F(ColourCheckTest, FlowNearTheWallFilterIsHeldToTheMeanTheFilterLeaves)
 // the same picture fails.
 TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
 {
-    const auto percent = [](const std::string& text) {
-        const std::size_t off = text.rfind(" % off; vessel ");
-        return off == std::string::npos ? 100 : std::stoi(text.substr(text.rfind(", ", off) + 2));
-    };
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageBoard("speckle 7 2 300\nvessel -15000 10000 15000 40000 4000 60000\n", 1, 40,
                                        "colour", checks));
     const lumbo_image::Check& slow = checks.front();
     EXPECT_TRUE(slow.passed && slow.applied) << slow.text << "\n" << slow.workings;
-    EXPECT_LE(percent(slow.text), 6) << slow.text;
+    EXPECT_LE(percentOff(slow.text), 6) << slow.text;
     EXPECT_TRUE(std::regex_search(slow.workings, std::regex("% the pulse's band the range filter passes\\): the wall "
                                                             "filter's 300 Hz \\(order 1\\) leaves their mean "
                                                             "([5-9]|1[0-5])\\.")))
