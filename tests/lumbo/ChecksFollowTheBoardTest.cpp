@@ -1647,7 +1647,8 @@ TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTel
 // Along a stretch a fifth as long, it moves by a fifth and more from one
 // pass to the next: a right picture may lie off the forecast of its own
 // pass's blood by more than a reading may lie off, not checked, saying
-// why. The blood the lines meet is the board's own at each pulse of the
+// why; held to the vessel flowing half as fast, it lies past what any
+// right picture of its pass may, and fails. The blood the lines meet is the board's own at each pulse of the
 // line's ensemble: flowing in the vessel, within the beam's
 // reach of the line, in order down it, elsewhere a second later, and none
 // where the pass is not known.
@@ -1655,13 +1656,20 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
 {
     constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 350 500000\n";
     constexpr const char* kShort = "speckle 1 2 300\nvessel -3500 23500 3500 16500 300 500000\n";
-    std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(
-        expectUnchecked(kShort, 1, 40, "the few blood scatterers its beam meets (the vessel 0.6 mm across a ", checks));
-    EXPECT_NE(checks.front().text.find("from pass to pass (σ): the forecast of this pass's own may err by"),
-              std::string::npos)
-        << checks.front().text;
+    constexpr const char* kShortHalf = "speckle 1 2 300\nvessel -3500 23500 3500 16500 300 250000\n";
+    lumbo_image::Check own;
+    std::vector<lumbo_image::Check> held;
+    ASSERT_NO_FATAL_FAILURE(imageAndHold(kShort, 1, 40, {kShortHalf}, own, held));
+    EXPECT_TRUE(own.passed && !own.applied) << own.text << "\n" << own.workings;
+    EXPECT_NE(own.text.find("the few blood scatterers its beam meets (the vessel 0.6 mm across a "), std::string::npos)
+        << own.text;
+    EXPECT_NE(own.text.find("from pass to pass (σ): the forecast of this pass's own may err by"), std::string::npos)
+        << own.text;
+    EXPECT_TRUE(held[0].applied && !held[0].passed) << held[0].text << "\n" << held[0].workings;
+    EXPECT_NE(held[0].workings.find("past what a right picture of this pass may lie off"), std::string::npos)
+        << held[0].workings;
     lumboShutdown();
+    std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
     const lumbo_image::Check& thin = checks.front();
     EXPECT_TRUE(thin.passed && thin.applied) << thin.text << "\n" << thin.workings;

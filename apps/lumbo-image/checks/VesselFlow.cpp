@@ -1004,13 +1004,23 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, (told + turn) * 100),
                         workings);
     }
-    if (unsure > told)
+    // Past what a right picture of this pass may lie off, the reading fails
+    // whether or not a flow 30 % off would read within it: the rules below
+    // leave unchecked only a speed a right picture could show.
+    const bool rightReach = right && error <= allowed + unsure;
+    if (!otherLines.empty())
+        workings += format("\nthe picture reads %.3f m/s, %.0f %% off the %.3f forecast: %s what a right picture of "
+                           "this pass may lie off (the %.0f %% allowed and the %.0f %% the forecast of its blood may "
+                           "err)",
+                           estimated / 1e6, error * 100, expected / 1e6, rightReach ? "within" : "past",
+                           allowed * 100, unsure * 100);
+    if (rightReach && unsure > told)
         return skip(format("the few blood scatterers its beam meets (%s) move the speed a right picture shows by "
                            "%.0f %% from pass to pass (σ): the forecast of this pass's own may err by %.0f %%, more "
                            "than the %.0f %% a reading may lie off",
                            across.c_str(), moves * 100, unsure * 100, told * 100),
                     workings);
-    if (nearest <= told + unsure)
+    if (rightReach && nearest <= told + unsure)
         return skip(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% faster or "
                            "slower %.0f %% off this board's: with the %.0f %% a reading may lie off and the %.0f %% "
                            "the forecast of this pass's blood may err, one picture cannot tell them apart",
