@@ -1466,7 +1466,7 @@ TEST_F(ColourCheckTest, ColourSplitAboutTheWrapIsRead)
         EXPECT_FALSE(told.passed && told.applied) << told.text << "\n" << told.workings;
 }
 
-// On the convex probe 87 mm down, a 1.2 mm vessel at 30° at 1.6 m/s: its
+// On the convex probe 87 mm down, a 1.3 mm vessel at 30° at 1.6 m/s: its
 // fastest blood turns nearly twice past the scale's end, where the spread
 // of shifts loosens its correlation most. A right picture passes, held to
 // the forecast with the loosening allowed and said.
@@ -1475,7 +1475,7 @@ TEST_F(ColourCheckTest, FlowNearlyTwicePastTheScaleIsRead)
     lumbo_image::Check flow;
     std::vector<lumbo_image::Check> none;
     ASSERT_NO_FATAL_FAILURE(
-        imageAndHold("speckle 71986 2 300\nvessel -58463 61786 -54937 88414 590 1625000\n", 2, 101, {}, flow, none));
+        imageAndHold("speckle 71986 2 300\nvessel -58463 61786 -54937 88414 650 1625000\n", 2, 101, {}, flow, none));
     EXPECT_TRUE(flow.passed) << flow.text << "\n" << flow.workings;
     if (flow.applied)
         EXPECT_TRUE(std::regex_search(flow.workings,
@@ -1614,20 +1614,21 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
     EXPECT_NE(checks.front().text.find(" % off; vessel "), std::string::npos) << checks.front().text;
 }
 
-// A vessel 2 mm across at 68 mm under the L64, whose beam is some 2.5 mm wide
-// there, its echo forecast at the least a coloured pixel holds: at 0.06 m/s
-// the wall filter lifts the mean of a slower flow so much more that a flow
-// 30 % faster or slower is forecast to read within what the noise's turn
-// and the levels leave a reading: not checked, the forecast saying why. At
-// 0.4 m/s, far past the cut-off, the same vessel is read, and the picture
-// fails against it 30 % slower.
+// A vessel 1.2 mm across at 68 mm under the L64, whose colour beam is some
+// 1.4 mm wide there, its echo forecast at the least a coloured pixel holds:
+// at 0.06 m/s the wall filter lifts the mean of a slower flow so much more
+// that a flow 30 % faster or slower is forecast to read within what the
+// noise's turn and the levels leave a reading: not checked, the forecast
+// saying why. At 0.4 m/s, far past the cut-off, a 2 mm vessel there is
+// read, and the picture fails against it 30 % slower.
 TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTellsItsSpeed)
 {
-    const auto board = [](int peak) {
-        return "speckle 7 2 300\nvessel -8776 76184 8776 59816 1000 " + std::to_string(peak) + "\n";
+    const auto board = [](int peak, int radius = 1000) {
+        return "speckle 7 2 300\nvessel -8776 76184 8776 59816 " + std::to_string(radius) + " " +
+               std::to_string(peak) + "\n";
     };
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(expectUnchecked(board(60000).c_str(), 3, 80,
+    ASSERT_NO_FATAL_FAILURE(expectUnchecked(board(60000, 600).c_str(), 3, 80,
                                             "dB over the noise, within 3 dB of the least a coloured pixel holds",
                                             checks));
     EXPECT_NE(checks.front().text.find("a flow 30 % faster forecast to read "), std::string::npos)
@@ -1774,6 +1775,30 @@ TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
     EXPECT_LE(fastest(blood.at(line)), along * 1.05);
     EXPECT_GT(fastest(faster.at(line)), along * 1.05);
     EXPECT_LE(fastest(faster.at(line)), 1.3 * along * 1.05);
+}
+
+// A 1.3 mm vessel at 45° 32 mm under the L64, whose colour transmits at
+// 8 MHz (B at 5) focused at its box's middle: its colour beam there is some
+// 0.8 mm wide, under three quarters of B's. The beam the few scatterers
+// are weighted by is the colour lines' own, and the picture reads within a
+// few per cent of its forecast (B's beam weights more of the slow blood by
+// the wall, and leaves it 7 % fast); held to the vessel 30 % slower, it
+// fails.
+TEST_F(ColourCheckTest, AThinVesselIsWeightedByTheColourLinesOwnBeam)
+{
+    constexpr const char* kThin = "speckle 99009 2 300\nvessel -12150 22395 6150 41005 650 250000\n";
+    constexpr const char* kSlower = "speckle 99009 2 300\nvessel -12150 22395 6150 41005 650 192300\n";
+    lumbo_image::Check own;
+    std::vector<lumbo_image::Check> held;
+    ASSERT_NO_FATAL_FAILURE(imageAndHold(kThin, 3, 49, {kSlower}, own, held));
+    EXPECT_TRUE(own.passed && own.applied) << own.text << "\n" << own.workings;
+    EXPECT_LE(percentOff(own.text), 4) << own.text;
+    EXPECT_TRUE(held[0].applied && !held[0].passed) << held[0].text;
+    const lumbo_image::BeamWidth colour = lumbo_image::BeamWidth::colour(), b = lumbo_image::BeamWidth::current();
+    ASSERT_TRUE(colour.valid() && b.valid());
+    EXPECT_LT(colour.at(32000), 0.75 * b.at(32000));
+    EXPECT_TRUE(std::regex_search(own.workings, std::regex("the vessel 1.3 mm across a 0.[789] mm beam at 32 mm")))
+        << own.workings;
 }
 
 // The mean a wall filter leaves of spread shifts: none far above its

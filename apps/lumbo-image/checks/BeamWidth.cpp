@@ -37,6 +37,13 @@ double directivity(double u, double pitch)
     return phase > 0 ? std::abs(std::sin(phase) / phase) : 1.0;
 }
 
+// The presets' speed of sound (m/s), which the sequencer focuses by.
+int presetsSound()
+{
+    const int sound = lumboGetParam("soundvelocity");
+    return sound < 1 ? 1540 : sound;
+}
+
 } // namespace
 
 BeamWidth BeamWidth::current()
@@ -44,9 +51,7 @@ BeamWidth BeamWidth::current()
     BeamWidth width;
     LumboProbeInfo probe{};
     const int frequency = lumboGetParam("B Tx Freq");
-    int sound = lumboGetParam("soundvelocity");
-    if (sound < 1)
-        sound = 1540;
+    const int sound = presetsSound();
     if (!lumboGetProbeInfo(&probe) || probe.elements <= 0 || probe.pitch <= 0 || frequency <= 0)
         return width;
     width.m_wavelength = sound * 1e6 / frequency;
@@ -58,6 +63,35 @@ BeamWidth BeamWidth::current()
     width.m_window.assign(window.begin(), window.end());
     width.m_weighted = std::any_of(window.begin(), window.end(), [](auto w) { return w > 0; });
     return width;
+}
+
+BeamWidth BeamWidth::colour()
+{
+    BeamWidth width = current();
+    const int frequency = lumboGetParam("Color Tx Freq");
+    const double rate = lumboGetParam("Color Sampling Freq");
+    LumboRect box{};
+    if (!width.valid() || frequency <= 0)
+        return width;
+    const double sound = presetsSound();
+    width.m_wavelength = sound * 1e6 / frequency;
+    // The sequencer focuses the colour's transmit at the box's middle
+    // sample; without a box, as B's.
+    if (!(rate > 0) || !lumboGetParamR("Color Rect", &box) || box.bottom <= box.top)
+        return width;
+    width.m_focus = (box.top + (box.bottom - box.top) / 2) * sound * 1e6 / (2 * rate);
+    // Half apertures in elements, the colour's own the largest.
+    const double largest = std::max(lumboGetParam("Color Tx Aperture"), 1);
+    const int tenths = lumboGetParam("Color Tx F Number");
+    const double opened = width.m_focus / (tenths > 0 ? tenths / 10.0 : kFNumber) / width.m_pitch / 2;
+    const double half = tenths > 0 ? std::min(std::max(std::floor(opened), 4.0), largest) : std::min(opened, largest);
+    width.m_transmit = std::max(2 * half, 2.0) * width.m_pitch;
+    return width;
+}
+
+double BeamWidth::transmitAperture(double focus) const
+{
+    return std::min(m_transmit > 0 ? m_transmit : focus / m_fNumber, m_array);
 }
 
 double BeamWidth::receiveAperture(double depth) const
@@ -111,7 +145,7 @@ double BeamWidth::cutShare(double depth, double fromEnd) const
         return aperture > 0 ? (half - std::clamp(fromEnd, 0.0, half)) / aperture : 0.0;
     };
     const double focus = m_focus > 0 ? m_focus : depth;
-    return std::max(cut(receiveAperture(depth)), cut(std::min(focus / m_fNumber, m_array)));
+    return std::max(cut(receiveAperture(depth)), cut(transmitAperture(focus)));
 }
 
 double BeamWidth::twoWay(double depth, double across) const
@@ -124,7 +158,7 @@ double BeamWidth::twoWay(double depth, double across) const
     const double receive = pattern(positions, weights, u) * directivity(u, m_pitch);
     // The transmit row, its elements alike, as wide as the focus opens it.
     const double focus = m_focus > 0 ? m_focus : depth;
-    const int count = std::max(2, static_cast<int>(std::lround(std::min(focus / m_fNumber, m_array) / m_pitch)));
+    const int count = std::max(2, static_cast<int>(std::lround(transmitAperture(focus) / m_pitch)));
     const double row = count * m_pitch;
     std::vector<double> transmitAt(static_cast<std::size_t>(count)), alike(static_cast<std::size_t>(count), 1.0);
     for (int e = 0; e < count; ++e)
@@ -147,7 +181,7 @@ double BeamWidth::at(double depth) const
     // the shadow of its aperture away from it.
     const double wr = receiveWidth(depth);
     const double focus = m_focus > 0 ? m_focus : depth;
-    const double transmit = std::min(focus / m_fNumber, m_array);
+    const double transmit = transmitAperture(focus);
     const double wt = std::max(kSixDb * m_wavelength * depth / transmit, transmit * std::abs(depth - focus) / focus);
     // The product of the two patterns, each taken as Gaussian.
     return wt * wr / std::hypot(wt, wr);

@@ -18,6 +18,12 @@ public:
 
     // From the SDK's current probe and B settings; not valid without them.
     static BeamWidth current();
+    // The colour lines' beam, from the colour settings: at the colour's
+    // transmit frequency, its transmit focused at the colour box's middle
+    // as the sequencer focuses it, as wide as the depth opens it at F/4 up
+    // to the colour's own aperture (or at its own F-number where one is
+    // set). B's beam where the colour settings give no frequency.
+    static BeamWidth colour();
 
     bool valid() const { return m_wavelength > 0 && m_array > 0 && m_pitch > 0 && m_fNumber > 0 && m_weighted; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.
@@ -52,12 +58,16 @@ public:
 private:
     // The length (µm) of the receive aperture open at `depth`.
     double receiveAperture(double depth) const;
+    // The length (µm) of the transmit aperture, focused at `focus` µm.
+    double transmitAperture(double focus) const;
 
     double m_wavelength = 0; // µm
     double m_array = 0;      // µm, the whole array's length
     double m_pitch = 0;      // µm
     double m_fNumber = 0;
     double m_focus = 0; // µm, the transmit focus
+    // µm, the transmit aperture; none where the focus opens it at F.
+    double m_transmit = 0;
     // The focus record's weights, element by element across it.
     std::vector<double> m_window;
     bool m_weighted = false; // some weight of the window above 0
