@@ -1402,6 +1402,34 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
     }
 }
 
+// A thin vessel at 71° to the lines near the convex array's end, flowing
+// towards the array or away from it: a right picture reads its speed as
+// the lines' shoots fire them and as the picture's levels draw it, either
+// way alike, and the same picture held to the board with its vessel 30 %
+// slower fails on the speed.
+TEST_F(ColourCheckTest, SteepFlowBesideTheConvexArraysEndReadsAlikeEitherWay)
+{
+    struct Case {
+        const char* board;
+        const char* slower;
+    };
+    const Case cases[] = {
+        {"speckle 19998 2 300\nvessel -29054 37634 -47546 20566 1135 395000\n",
+         "speckle 19998 2 300\nvessel -29054 37634 -47546 20566 1135 304000\n"},
+        {"speckle 19998 2 300\nvessel -47546 20566 -29054 37634 1135 395000\n",
+         "speckle 19998 2 300\nvessel -47546 20566 -29054 37634 1135 304000\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        lumbo_image::Check own;
+        std::vector<lumbo_image::Check> held;
+        ASSERT_NO_FATAL_FAILURE(imageAndHold(c.board, 2, 66, {c.slower}, own, held));
+        EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
+        EXPECT_LE(percentOff(own.text), 8) << own.text << "\n" << own.workings;
+        EXPECT_FALSE(held.front().passed) << held.front().text << "\n" << held.front().workings;
+        EXPECT_GE(percentOff(held.front().text), 16) << held.front().text;
+    }
+}
+
 // Colour drawn aside of where a right picture draws the vessel is no
 // picture of the board, whatever its speeds: a 2 mm vessel at 45° on the
 // linear probe is read, and the same picture held to the board with its
@@ -1923,6 +1951,52 @@ TEST(ColourPredictionTest, ForecastsTheBloodsEchoOverTheNoise)
     at.phantom = &none;
     at.frequency = 8e6;
     EXPECT_EQ(at.bloodOverNoise(30000), 0);
+}
+
+// A colour line's echoes shift along the line its shoot fires: from the
+// middle of the elements it fires towards its focus on the line. At the
+// convex array's end the array cuts the aperture to the elements inside it
+// and the shoot turns some 3.7° onto its line, a fifth of the share a flow
+// at 71° to the line has along it; inside the array it leaves half a pitch
+// aside of the line's element and turns a fraction of a degree, more the
+// further the colour line lies from an element's middle; a pixel's line is
+// fired as the colour line nearest it; without a focus the line fires
+// straight down itself.
+TEST(ColourPredictionTest, EachLineFiresFromItsAperturesMiddleOntoItsFocus)
+{
+    lumbo_image::ColourPrediction at;
+    at.field.probe = lumbo_image::ProbeGeometry(128, 475, 60000);
+    at.transmitHalf = 10;
+    at.transmitFocus = 37000;
+    at.lineSpacing = 127.0 / 63;
+    // The fired line's middle (in elements) and its turn off the line's own
+    // direction (degrees, towards the array's first element negative).
+    const auto fired = [&](double line, double& middle, double& turn) {
+        const lumbo_image::FiredLine shoot = at.firedAt(line);
+        middle = at.field.probe.place(shoot.x, shoot.z + 1).line;
+        const double fires = std::round(line / at.lineSpacing) * at.lineSpacing;
+        double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+        at.field.probe.position(fires, 0, x0, z0);
+        at.field.probe.position(fires, 1000, x1, z1);
+        turn = std::asin((shoot.dirX * (z1 - z0) - shoot.dirZ * (x1 - x0)) / 1000) * 180 / std::numbers::pi;
+    };
+    struct Case {
+        double line, middle, turn;
+    };
+    const Case cases[] = {{0, 5, -3.68}, {1, 5, -3.68}, {6 * 127.0 / 63, 12.5, -0.30}, {31 * 127.0 / 63, 62.5, -0.01},
+                          {58 * 127.0 / 63, 116.5, 0.31}, {127, 122.5, 3.31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        double middle = 0, turn = 0;
+        fired(c.line, middle, turn);
+        EXPECT_NEAR(middle, c.middle, 0.01);
+        EXPECT_NEAR(turn, c.turn, 0.02);
+    }
+    at.transmitHalf = 0;
+    double middle = 0, turn = 0;
+    fired(0, middle, turn);
+    EXPECT_NEAR(middle, 0, 0.01);
+    EXPECT_NEAR(turn, 0, 1e-6);
 }
 
 // The picture draws the board's speed on the presets' scale: too fast by

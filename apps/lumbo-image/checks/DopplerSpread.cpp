@@ -40,15 +40,20 @@ int DopplerSpread::transmitHalfAperture(double depth)
     const int cutOff = lumboGetParam("PW Apt Cutoff");
     if (lumboGetParam("PW Tx F Number") != 0)
         return cutOff;
+    return curveAperture(cutOff, transmitFocus(depth));
+}
+
+int DopplerSpread::curveAperture(int requested, double focus)
+{
     int curve[4] = {};
     const int most = lumboGetParam("B Max Tx Aperture");
     const int points = lumboGetParam("B Transmit curve depth") / 100;
     if (!lumboGetParamC("B Tx Aperture curve", curve) || most <= 0 || points <= 0)
-        return cutOff;
-    const int at = std::clamp(static_cast<int>(transmitFocus(depth) / 100), 0, points - 1);
+        return requested;
+    const int at = std::clamp(static_cast<int>(focus / 100), 0, points - 1);
     const UCurve shape(curve[0], curve[1], curve[2], curve[3]);
     const int limit = std::max(0, static_cast<int>(shape.GetHeightAtX(points, most, at)));
-    return cutOff != 0 && cutOff < limit ? cutOff : limit;
+    return requested != 0 && requested < limit ? requested : limit;
 }
 
 DopplerSpread DopplerSpread::current(double depth, double cosine)

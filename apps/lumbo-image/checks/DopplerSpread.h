@@ -28,6 +28,12 @@ public:
     // to what the B transmit aperture curve opens at the focus, as the
     // sequencer takes it; a set F-number fires the cut-off whole.
     static int transmitHalfAperture(double depth);
+    // The half aperture a Doppler shoot asking for `requested` elements
+    // (none: as many as it may) fires when focused `focus` µm down its
+    // line without an F-number: as many as the B transmit aperture curve
+    // opens at the focus, where that is fewer; `requested` where the
+    // settings give no curve.
+    static int curveAperture(int requested, double focus);
 
     bool valid() const { return !m_power.empty(); }
     // The share of the blood's own shift by which the spectrum reaches past

@@ -311,7 +311,8 @@ struct VesselPixel {
 // of the blood its beam and gate take in about the sample: the flow
 // weighted by the echo's power across the beam (Gaussian, of the B beam's
 // −6 dB width) and along the line (the pulse through the range gate) and
-// by the share of it the wall filter passes. Where when each line fired is
+// by the share of it the wall filter passes, each speed taken along the
+// line the colour line's shoot fires. Where when each line fired is
 // known, that is the board's own blood there at each pulse of the line's
 // ensemble, each scatterer at its own distance off the axis: a vessel
 // narrower than the beam holds so few across it that their speeds, not the
@@ -323,11 +324,12 @@ struct VesselPixel {
 // side of it, the turns of both sum.
 class ColourLines {
 public:
-    ColourLines(const ProbeGeometry& probe, int density, const BeamWidth& beam, const WallFilterLift& filter,
-                double hzPerSpeed, double gateDepth, const ColourBlood& blood, double wrapAt, double spread)
-        : m_probe(probe), m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam),
-          m_filter(filter), m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt),
-          m_spread(spread)
+    ColourLines(const ColourPrediction& predicted, const ProbeGeometry& probe, int density, const BeamWidth& beam,
+                const WallFilterLift& filter, double hzPerSpeed, double gateDepth, const ColourBlood& blood,
+                double wrapAt, double spread)
+        : m_predicted(predicted), m_probe(probe),
+          m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam), m_filter(filter),
+          m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt), m_spread(spread)
     {
     }
 
@@ -339,7 +341,7 @@ public:
     LineSample speed(const PhantomVessel& vessel, const BeamPlace& at, double pixelX, double pixelZ) const
     {
         const auto own = [&] {
-            const Sampled sampled = acrossBeam(vessel, pixelX, pixelZ, at, at.line);
+            const Sampled sampled = acrossBeam(vessel, pixelX, pixelZ, m_predicted.firedPlace(at), at.line);
             return LineSample{sampled.speed, sampled.turn.none() ? turnOf(sampled.speed) : sampled.turn};
         };
         if (!(m_spacing > 0))
@@ -354,7 +356,8 @@ public:
             m_probe.position(index * m_spacing, at.along, x, z);
             if (weight <= 0)
                 continue;
-            const Sampled sampled = acrossBeam(vessel, x, z, m_probe.place(x, z), index * m_spacing);
+            const Sampled sampled =
+                acrossBeam(vessel, x, z, m_predicted.firedPlace(m_probe.place(x, z)), index * m_spacing);
             sum += weight * sampled.power * sampled.speed;
             weights += weight * sampled.power;
             turn += sampled.turn * weight;
@@ -442,6 +445,7 @@ private:
         return {speed, 0.0, turnOf(speed)};
     }
 
+    const ColourPrediction& m_predicted;
     const ProbeGeometry& m_probe;
     double m_spacing; // in lines of the array's elements
     const BeamWidth& m_beam;
@@ -508,7 +512,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                "ends%s and of the picture's and the box's edges",
                point.x / 1000, point.z / 1000, kCoreShare * vessel.radius / 1000, (point.to - point.from) / 1000,
                others.empty() ? "" : point.clearOfOthers ? ", of other vessels" : " (no stretch clear of other vessels)");
-    const BeamPlace line = probe.place(point.x, point.z);
+    // The lines meet the flow as their shoots fire them.
+    const BeamPlace line = predicted.firedPlace(probe.place(point.x, point.z));
     const double cosine = vessel.cosineTowardsArray(line.dirX, line.dirZ);
     // A still vessel shows no flow whichever way the lines meet it.
     if (vessel.peak > 0 && std::abs(cosine) < kLeastCosine)
@@ -541,7 +546,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const FlowShares passShares = vessel.sharesDuring(shown);
     const double pulseShare = vessel.pulses ? (passShares.slowest + passShares.fastest) / 2 : 1.0;
     const double wrapAt = pulseShare > 0 ? predicted.boardNyquist / pulseShare : 0.0;
-    const ColourLines lines(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt, spread);
+    const ColourLines lines(predicted, probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt,
+                            spread);
     // A vessel narrower than its beam holds few scatterers across it, and
     // a board whose vessel flows faster or slower meets other blood in the
     // same pass: the speed a right picture of each shows is worked out too,
@@ -560,8 +566,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             else
                 otherBlood.emplace_back(predicted, vessel, shown, beam,
                                         static_cast<double>(k + 1 - kOtherFlows.size()) * apart);
-            otherLines.emplace_back(probe, density, beam, response, hzPerSpeed, predicted.gateDepth, otherBlood.back(),
-                                    wrapAt, spread);
+            otherLines.emplace_back(predicted, probe, density, beam, response, hzPerSpeed, predicted.gateDepth,
+                                    otherBlood.back(), wrapAt, spread);
         }
     }
     FlowTally tally;
@@ -573,7 +579,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double readAlong = line.along;
     const double noiseClear = vessel.radius + kNoiseClear + (beam.valid() ? beam.at(readAlong) : 0.0);
     int near = 0, nearColoured = 0;
-    picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& at) {
+    picture.eachInBox([&](int x, int y, double lateral, double depth, const BeamPlace& drawnOn) {
+        const BeamPlace at = predicted.firedPlace(drawnOn);
         if (!vessel.contains(lateral, depth)) {
             if (std::abs(at.along - readAlong) <= kNoiseBand && vessel.offAxis(lateral, depth) > noiseClear &&
                 !inOther(others, lateral, depth, kNoiseClear)) {
@@ -905,11 +912,13 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double heldShift = std::abs(heldTruth) * hzPerSpeed;
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
-    const double expected = heldTruth * (1 + lift);
-    // How surely the picture tells the speed: a share of it, a level's step
-    // (the picture's interpolation writes each pixel's level down to the
-    // whole one below it) and the noise's pull towards none.
-    const double step = picture.scale / 127;
+    // The picture draws the mean the processor leaves a little under it, as
+    // its levels are mixed from the lines' and samples'.
+    const double expected = heldTruth * (1 + lift) - predicted.mixingLoss();
+    // How surely the picture tells the speed: a share of it, half a level's
+    // step (how far the loss of the picture's mixing, forecast above, may
+    // lie off its mean) and the noise's pull towards none.
+    const double halfStep = picture.scale / 127 / 2;
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
     // How far the noise turns the mean of an echo 3 dB fainter (no fainter
@@ -920,18 +929,20 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
     };
     const double noisy = noiseTurn(fast);
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
+    const double allowed = kMostSpeedError + halfStep / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
                        "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
                        "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
-                       "noise), %.3f m/s held to",
+                       "noise), and the picture's levels, mixed from the lines' and samples', draw it %.4f m/s "
+                       "lower: %.3f m/s held to",
                        spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
-                       overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
-    workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
+                       overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, predicted.mixingLoss() / 1e6,
+                       expected / 1e6);
+    workings += format("\nat most %.0f %% off: %.0f %%, half a level's step, %.4f m/s (%.0f %%) and the noise's pull "
                        "(%.0f %%)",
-                       allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
+                       allowed * 100, kMostSpeedError * 100, halfStep / 1e6, halfStep / std::abs(expected) * 100,
                        pull * 100);
     if (noisy >= 0.005)
         workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
@@ -950,7 +961,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // What a reading may lie off as the board and settings alone say it,
     // whichever way it lies: the noise's pull and the lift of a fast
     // reading come from the picture.
-    const double told = kMostSpeedError + step / std::abs(expected) + pulse + loosened;
+    const double told = kMostSpeedError + halfStep / std::abs(expected) + pulse + loosened;
     // The few scatterers a thin vessel's beam meets set its colour: how
     // far the speed moves from pass to pass tells how few, and a right
     // picture lies off the forecast of its own pass's blood by a share of
@@ -970,7 +981,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         const double linear = sampledTruth * tally.heldOther[k].speed / tally.heldSampled.speed;
         const double sampled =
             aliased && now != 0 ? tally.heldOther[k].wrappedNear(linear / now, wrapAt) * now : linear;
-        const double shows = sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise));
+        const double shows =
+            sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise)) - predicted.mixingLoss();
         const double apart = std::abs(shows - expected) / std::abs(expected);
         nearest = std::min(nearest, apart);
         alternatives += format(", %s %.3f m/s (%.0f %% off)", kOtherFlows[k] > 1 ? "faster" : "slower", shows / 1e6,

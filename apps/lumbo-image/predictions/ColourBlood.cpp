@@ -72,6 +72,8 @@ const std::vector<ColourBlood::Echo>& ColourBlood::at(double line) const
     const ProbeGeometry& probe = m_predicted.field.probe;
     // The line the ensemble fires: its place across the array.
     const double fires = std::round(line / firing.spacing) * firing.spacing;
+    // Its echoes shift along the line its shoot fires.
+    const FiredLine shoot = m_predicted.firedAt(fires);
     std::vector<Echo> echoes;
     std::vector<simulators::PciSimulatedScatterer> blood;
     const double margin = m_vessel.radius;
@@ -88,7 +90,7 @@ const std::vector<ColourBlood::Echo>& ColourBlood::at(double line) const
             const double across = (place.line - fires) * probe.lineSpacing(std::max(place.along, 0.0));
             if (std::abs(across) > m_reach)
                 continue;
-            const double speed = m_faster * m_vessel.speedTowardsArray(s.x, s.z, place.dirX, place.dirZ);
+            const double speed = m_faster * m_vessel.speedTowardsArray(s.x, s.z, shoot.dirX, shoot.dirZ);
             const double passed = m_predicted.response.passed(std::abs(speed) * m_predicted.hzPerSpeed);
             echoes.push_back({place.along, across, speed, s.amplitude * s.amplitude * passed});
         }

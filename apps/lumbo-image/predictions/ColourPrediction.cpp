@@ -6,6 +6,7 @@
 #include "lumbo-image/checks/DopplerSpread.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo/lumbo.h"
+#include "sysutil/sysutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,13 @@ double bandSpread(double frequency)
 // by the threshold.
 constexpr double kShippedEchoOverNoiseDb = 49.5;
 constexpr double kLeastOverNoiseDb = 1.7;
+// The levels a right picture's mean lies under the processor's, as the
+// scan converter's two mixing steps drop their fractions: measured as half
+// the gap between flows towards and away from the array read alike
+// otherwise, 0.64-0.77 of a level on the convex probe at 45° and 71°, 0.56
+// on slow flow on the linear one; short of the whole level two steps drop
+// where every pair of levels they mix differs.
+constexpr double kMixingLoss = 0.6;
 
 } // namespace
 
@@ -78,6 +86,8 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
     at.pulseSpread = bandSpread(frequency);
     at.frequency = frequency;
     at.firing = ColourFiring::current(probe.elements());
+    const int density = lumboGetParam("Color Line Density");
+    at.lineSpacing = density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0;
     // The board's pulse is two cycles within ±σ of its Gaussian window;
     // each colour sample sums the demodulated echo over a gate of as many
     // colour samples as the window factor, a σ of its length over √12. Both
@@ -104,8 +114,51 @@ ColourPrediction ColourPrediction::of(const simulators::PciSimulatedPhantom& pha
         at.box.nearest = rect.top * perSample;
         at.box.farthest = rect.bottom * perSample;
         at.boxSet = true;
+        at.transmitFocused(rect);
     }
     return at;
+}
+
+void ColourPrediction::transmitFocused(const LumboRect& rect)
+{
+    // The sequencer focuses every colour shoot on the box's middle sample,
+    // as deep as the presets' speed of sound takes it; without an F-number
+    // no nearer than the least focus, and as wide as the colour's aperture
+    // or what the B transmit curve opens there, the fewer; with one, as
+    // wide as the F-number makes it at the focus.
+    const int middle = rect.top + (rect.bottom - rect.top) / 2;
+    double focus = static_cast<int>(
+        middle * sysutil::GetSampleSize(lumboGetParam("Color Sampling Freq"), lumboGetParam("soundvelocity")));
+    const int fNumber = lumboGetParam("Color Tx F Number");
+    const int requested = lumboGetParam("Color Tx Aperture");
+    const double pitch = field.probe.pitch();
+    if (fNumber == 0) {
+        focus = std::max(focus, static_cast<double>(lumboGetParam("Color Min Tx Focus Distance")));
+        transmitHalf = std::clamp(DopplerSpread::curveAperture(requested, focus), 1, 64);
+    } else {
+        const double half = focus / (fNumber / 10.0) / pitch / 2;
+        transmitHalf = std::min(std::max(std::isfinite(half) ? static_cast<int>(half) : requested, 4), requested);
+    }
+    // Delays laid out for the presets' speed of sound steer the shoot, in
+    // the board's medium, by the sine of its turn times the board's speed
+    // over theirs: as a focus nearer by that ratio does.
+    transmitFocus = focus * sound.presets / sound.board;
+}
+
+FiredLine ColourPrediction::firedAt(double line) const
+{
+    const ProbeGeometry& probe = field.probe;
+    const double fires = lineSpacing > 0 ? std::round(line / lineSpacing) * lineSpacing : line;
+    if (transmitHalf > 0 && transmitFocus > 0 && probe.valid())
+        return firedLine(probe, fires, transmitHalf, transmitFocus);
+    // Without a focus, straight down the line.
+    FiredLine straight;
+    double x = 0, z = 0;
+    probe.position(fires, 0, straight.x, straight.z);
+    probe.position(fires, 1000, x, z);
+    straight.dirX = (x - straight.x) / 1000;
+    straight.dirZ = (z - straight.z) / 1000;
+    return straight;
 }
 
 namespace {
@@ -128,6 +181,14 @@ bool axisPlace(const PhantomVessel& vessel, double clear, Holds&& holds)
 }
 
 } // namespace
+
+BeamPlace ColourPrediction::firedPlace(BeamPlace on) const
+{
+    const FiredLine fired = firedAt(on.line);
+    on.dirX = fired.dirX;
+    on.dirZ = fired.dirZ;
+    return on;
+}
 
 bool ColourPrediction::drawsInBox(const PhantomVessel& vessel, double clear, double& drawnX, double& drawnZ) const
 {
@@ -173,6 +234,11 @@ double ColourPrediction::bloodOverNoise(double along) const
 double ColourPrediction::leastOverNoise()
 {
     return std::pow(10.0, kLeastOverNoiseDb / 10);
+}
+
+double ColourPrediction::mixingLoss() const
+{
+    return kMixingLoss * boardNyquist / 127;
 }
 
 double ColourPrediction::drawn(double boardSpeed) const

@@ -71,6 +71,15 @@ struct ColourPrediction {
     double frequency = 0; // Hz, the colour's transmit
     // When each colour line fires its ensemble within a pass.
     ColourFiring firing;
+    // How each colour line's shoot fires: the half aperture (elements) its
+    // transmit opens about the line's element, and how far down the line
+    // (µm) its delays turn it to in the board's medium; none: straight down
+    // the line.
+    int transmitHalf = 0;
+    double transmitFocus = 0;
+    // The colour lines' spacing, in lines of the array's elements; none
+    // where the settings give no line density.
+    double lineSpacing = 0;
     // The display's "Doppler Gain" and the dB its whole span gives: where
     // their product is none the processor multiplies every echo by none,
     // and the picture's colour is drawn black wherever a right one shows.
@@ -101,6 +110,16 @@ struct ColourPrediction {
     // 130.4 mm"; false where
     // the two speeds agree or a right picture holds none of it.
     bool misdrawn(const PhantomVessel& vessel, double clear, std::string& said) const;
+    // The line the colour line nearest `line` (in elements) fires its
+    // pulses along, which its echoes' shifts are taken along: from the
+    // middle of the elements it fires towards its focus on the line. Where
+    // the array's end cuts its aperture, the middle moves in and the shoot
+    // turns onto the line steeply, and even within the array it leaves half
+    // a pitch beside the line's element: a flow the lines meet nearly
+    // across is shifted by the turned line's share of it, not the line's.
+    FiredLine firedAt(double line) const;
+    // `on` a line, turned as the colour line nearest it fires.
+    BeamPlace firedPlace(BeamPlace on) const;
     // Whether the run's colour gain draws every echo black.
     bool gainHides() const { return gain <= 0 || gainRange <= 0; }
     // "the colour's "Doppler Gain" 0 over a span of 40 dB multiplies every
@@ -126,6 +145,14 @@ struct ColourPrediction {
     // A power ratio in dB.
     static double decibels(double ratio) { return 10 * std::log10(ratio); }
 
+    // How far under the processor's mean velocity (µm/s of the board's
+    // speed along the lines, towards the array) the mean of a right
+    // picture's levels lies: the scan converter mixes each pixel's level
+    // from the four nearest samples of the two nearest lines in two steps,
+    // each dropping the fraction of a level its weighted mix leaves, half a
+    // level on average wherever the levels it mixes differ (towards and away
+    // alike: the levels fall towards the scale's far end).
+    double mixingLoss() const;
     // The speed the picture's scale draws the board's at: unwrapped, and
     // wrapped into the scale as the levels wrap it.
     double drawn(double boardSpeed) const;
@@ -136,6 +163,10 @@ struct ColourPrediction {
     // The same, and how deep it draws: "...: speeds drawn 29.9 % fast,
     // depths drawn 29.9 % deep"; empty where the two agree.
     std::string mismatchSaid() const;
+
+private:
+    // The colour shoots' aperture and focus, for the box as set.
+    void transmitFocused(const LumboRect& rect);
 };
 
 } // namespace lumbo_image
