@@ -1822,7 +1822,11 @@ TEST_F(ColourCheckTest, AThinVesselIsWeightedByTheColourLinesOwnBeam)
     EXPECT_TRUE(own.passed && own.applied) << own.text << "\n" << own.workings;
     EXPECT_LE(percentOff(own.text), 4) << own.text;
     EXPECT_TRUE(held[0].applied && !held[0].passed) << held[0].text;
-    const lumbo_image::BeamWidth colour = lumbo_image::BeamWidth::colour(), b = lumbo_image::BeamWidth::current();
+    const lumbo_image::ColourPrediction predicted =
+        lumbo_image::ColourPrediction::of(phantomOf(kThin), lumbo_image::ImagedField::current());
+    const lumbo_image::BeamWidth colour =
+        lumbo_image::BeamWidth::colour(predicted.transmitFocus, predicted.transmitHalf);
+    const lumbo_image::BeamWidth b = lumbo_image::BeamWidth::current();
     ASSERT_TRUE(colour.valid() && b.valid());
     EXPECT_LT(colour.at(32000), 0.75 * b.at(32000));
     EXPECT_TRUE(std::regex_search(own.workings, std::regex("the vessel 1.3 mm across a 0.[789] mm beam at 32 mm")))

@@ -65,27 +65,17 @@ BeamWidth BeamWidth::current()
     return width;
 }
 
-BeamWidth BeamWidth::colour()
+BeamWidth BeamWidth::colour(double focus, int halfAperture)
 {
     BeamWidth width = current();
     const int frequency = lumboGetParam("Color Tx Freq");
-    const double rate = lumboGetParam("Color Sampling Freq");
-    LumboRect box{};
     if (!width.valid() || frequency <= 0)
         return width;
-    const double sound = presetsSound();
-    width.m_wavelength = sound * 1e6 / frequency;
-    // The sequencer focuses the colour's transmit at the box's middle
-    // sample; without a box, as B's.
-    if (!(rate > 0) || !lumboGetParamR("Color Rect", &box) || box.bottom <= box.top)
-        return width;
-    width.m_focus = (box.top + (box.bottom - box.top) / 2) * sound * 1e6 / (2 * rate);
-    // Half apertures in elements, the colour's own the largest.
-    const double largest = std::max(lumboGetParam("Color Tx Aperture"), 1);
-    const int tenths = lumboGetParam("Color Tx F Number");
-    const double opened = width.m_focus / (tenths > 0 ? tenths / 10.0 : kFNumber) / width.m_pitch / 2;
-    const double half = tenths > 0 ? std::min(std::max(std::floor(opened), 4.0), largest) : std::min(opened, largest);
-    width.m_transmit = std::max(2 * half, 2.0) * width.m_pitch;
+    width.m_wavelength = presetsSound() * 1e6 / frequency;
+    if (focus > 0 && halfAperture > 0) {
+        width.m_focus = focus;
+        width.m_transmit = std::max(2 * halfAperture, 2) * width.m_pitch;
+    }
     return width;
 }
 

@@ -18,12 +18,12 @@ public:
 
     // From the SDK's current probe and B settings; not valid without them.
     static BeamWidth current();
-    // The colour lines' beam, from the colour settings: at the colour's
-    // transmit frequency, its transmit focused at the colour box's middle
-    // as the sequencer focuses it, as wide as the depth opens it at F/4 up
-    // to the colour's own aperture (or at its own F-number where one is
-    // set). B's beam where the colour settings give no frequency.
-    static BeamWidth colour();
+    // The colour lines' beam: at the colour's transmit frequency, its
+    // transmit focused `focus` µm down and `halfAperture` elements either
+    // side of the line's, as the colour shoots fire (B's focus and
+    // aperture where none is given). B's beam where the colour settings
+    // give no frequency.
+    static BeamWidth colour(double focus, int halfAperture);
 
     bool valid() const { return m_wavelength > 0 && m_array > 0 && m_pitch > 0 && m_fNumber > 0 && m_weighted; }
     // The two-way −6 dB width (µm) at `depth` µm down the line.

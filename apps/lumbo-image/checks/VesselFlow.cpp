@@ -524,7 +524,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // The colour lines' own beam, at their frequency and focused where the
     // box is: narrower than B's where the colour transmits higher or
     // focuses deeper, and so nearer the axis's flow in a thin vessel.
-    const BeamWidth beam = BeamWidth::colour();
+    const BeamWidth beam = BeamWidth::colour(predicted.transmitFocus, predicted.transmitHalf);
     const WallFilterLift& response = predicted.response;
     const ColourBlood blood(predicted, vessel, shown, beam);
     const int density = lumboGetParam("Color Line Density");
