@@ -915,10 +915,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // The picture draws the mean the processor leaves a little under it, as
     // its levels are mixed from the lines' and samples'.
     const double expected = heldTruth * (1 + lift) - predicted.mixingLoss();
-    // How surely the picture tells the speed: a share of it, half a level's
-    // step (how far the loss of the picture's mixing, forecast above, may
-    // lie off its mean) and the noise's pull towards none.
-    const double halfStep = picture.scale / 127 / 2;
+    // How surely the picture tells the speed: a share of it, a level's step
+    // (the picture's interpolation writes each pixel's level down to the
+    // whole one below it) and the noise's pull towards none.
+    const double step = picture.scale / 127;
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
     // How far the noise turns the mean of an echo 3 dB fainter (no fainter
@@ -929,20 +929,18 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
     };
     const double noisy = noiseTurn(fast);
-    const double allowed = kMostSpeedError + halfStep / std::abs(expected) + pull + pulse + noisy + loosened;
+    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
                        "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
                        "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
                        "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
-                       "noise), and the picture's levels, mixed from the lines' and samples', draw it %.4f m/s "
-                       "lower: %.3f m/s held to",
+                       "noise), %.3f m/s held to",
                        spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
-                       overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, predicted.mixingLoss() / 1e6,
-                       expected / 1e6);
-    workings += format("\nat most %.0f %% off: %.0f %%, half a level's step, %.4f m/s (%.0f %%) and the noise's pull "
+                       overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
+    workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
                        "(%.0f %%)",
-                       allowed * 100, kMostSpeedError * 100, halfStep / 1e6, halfStep / std::abs(expected) * 100,
+                       allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
                        pull * 100);
     if (noisy >= 0.005)
         workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
@@ -961,7 +959,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // What a reading may lie off as the board and settings alone say it,
     // whichever way it lies: the noise's pull and the lift of a fast
     // reading come from the picture.
-    const double told = kMostSpeedError + halfStep / std::abs(expected) + pulse + loosened;
+    const double told = kMostSpeedError + step / std::abs(expected) + pulse + loosened;
     // The few scatterers a thin vessel's beam meets set its colour: how
     // far the speed moves from pass to pass tells how few, and a right
     // picture lies off the forecast of its own pass's blood by a share of

@@ -31,7 +31,7 @@ namespace lumbo_image {
 // colour lines sample it: a pixel between two lines shows their estimates
 // interpolated, each of the blood across its beam as the wall filter
 // passes it, and the filter lifts the mean of the shifts the beam spreads
-// the flow over; it may lie off that by a share, half a level's step and as
+// the flow over; it may lie off that by a share, a level's step and as
 // much as the noise's colour may pull it. The noise is measured in the
 // tissue clear of where the vessel is drawn, so that colour drawn aside or
 // wider is no noise. Flow shows where more of the vessel is coloured than
