@@ -912,9 +912,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double heldShift = std::abs(heldTruth) * hzPerSpeed;
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
-    // The picture draws the mean the processor leaves a little under it, as
-    // its levels are mixed from the lines' and samples'.
-    const double expected = heldTruth * (1 + lift) - predicted.mixingLoss();
+    const double expected = heldTruth * (1 + lift);
     // How surely the picture tells the speed: a share of it, a level's step
     // (the picture's interpolation writes each pixel's level down to the
     // whole one below it) and the noise's pull towards none.
@@ -979,8 +977,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         const double linear = sampledTruth * tally.heldOther[k].speed / tally.heldSampled.speed;
         const double sampled =
             aliased && now != 0 ? tally.heldOther[k].wrappedNear(linear / now, wrapAt) * now : linear;
-        const double shows =
-            sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise)) - predicted.mixingLoss();
+        const double shows = sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise));
         const double apart = std::abs(shows - expected) / std::abs(expected);
         nearest = std::min(nearest, apart);
         alternatives += format(", %s %.3f m/s (%.0f %% off)", kOtherFlows[k] > 1 ? "faster" : "slower", shows / 1e6,

@@ -54,12 +54,6 @@ double bandSpread(double frequency)
 // by the threshold.
 constexpr double kShippedEchoOverNoiseDb = 49.5;
 constexpr double kLeastOverNoiseDb = 1.7;
-// The levels a right picture's mean lies under the processor's, as the
-// scan converter's two mixing steps drop their fractions: measured on the
-// convex probe at 45° and 71° as half the gap between flows towards and away
-// from the array read alike otherwise (0.64-0.77 of a level), short of the
-// whole level two steps drop where every pair of levels they mix differs.
-constexpr double kMixingLoss = 0.7;
 
 } // namespace
 
@@ -233,11 +227,6 @@ double ColourPrediction::bloodOverNoise(double along) const
 double ColourPrediction::leastOverNoise()
 {
     return std::pow(10.0, kLeastOverNoiseDb / 10);
-}
-
-double ColourPrediction::mixingLoss() const
-{
-    return kMixingLoss * boardNyquist / 127;
 }
 
 double ColourPrediction::drawn(double boardSpeed) const

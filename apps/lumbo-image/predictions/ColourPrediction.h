@@ -145,14 +145,6 @@ struct ColourPrediction {
     // A power ratio in dB.
     static double decibels(double ratio) { return 10 * std::log10(ratio); }
 
-    // How far under the processor's mean velocity (µm/s of the board's
-    // speed along the lines, towards the array) the mean of a right
-    // picture's levels lies: the scan converter mixes each pixel's level
-    // from the four nearest samples of the two nearest lines in two steps,
-    // each dropping the fraction of a level its weighted mix leaves, half a
-    // level on average wherever the levels it mixes differ (towards and away
-    // alike: the levels fall towards the scale's far end).
-    double mixingLoss() const;
     // The speed the picture's scale draws the board's at: unwrapped, and
     // wrapped into the scale as the levels wrap it.
     double drawn(double boardSpeed) const;
