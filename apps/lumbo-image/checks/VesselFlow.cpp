@@ -324,11 +324,10 @@ struct VesselPixel {
 // side of it, the turns of both sum.
 class ColourLines {
 public:
-    ColourLines(const ColourPrediction& predicted, const ProbeGeometry& probe, int density, const BeamWidth& beam,
+    ColourLines(const ColourPrediction& predicted, const ProbeGeometry& probe, const BeamWidth& beam,
                 const WallFilterLift& filter, double hzPerSpeed, double gateDepth, const ColourBlood& blood,
                 double wrapAt, double spread)
-        : m_predicted(predicted), m_probe(probe),
-          m_spacing(density > 1 ? (probe.elements() - 1.0) / (density - 1.0) : 0.0), m_beam(beam), m_filter(filter),
+        : m_predicted(predicted), m_probe(probe), m_spacing(predicted.lineSpacing), m_beam(beam), m_filter(filter),
           m_hzPerSpeed(hzPerSpeed), m_gateDepth(gateDepth), m_blood(blood), m_wrapAt(wrapAt), m_spread(spread)
     {
     }
@@ -527,7 +526,6 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const BeamWidth beam = BeamWidth::colour(predicted.transmitFocus, predicted.transmitHalf);
     const WallFilterLift& response = predicted.response;
     const ColourBlood blood(predicted, vessel, shown, beam);
-    const int density = lumboGetParam("Color Line Density");
     // The shifts spread by the beam's apertures and the pulse's band (the
     // profile across the beam is in the flow as the lines sample it, each
     // place as the filter passes it).
@@ -546,7 +544,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const FlowShares passShares = vessel.sharesDuring(shown);
     const double pulseShare = vessel.pulses ? (passShares.slowest + passShares.fastest) / 2 : 1.0;
     const double wrapAt = pulseShare > 0 ? predicted.boardNyquist / pulseShare : 0.0;
-    const ColourLines lines(predicted, probe, density, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt,
+    const ColourLines lines(predicted, probe, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt,
                             spread);
     // A vessel narrower than its beam holds few scatterers across it, and
     // a board whose vessel flows faster or slower meets other blood in the
@@ -566,7 +564,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             else
                 otherBlood.emplace_back(predicted, vessel, shown, beam,
                                         static_cast<double>(k + 1 - kOtherFlows.size()) * apart);
-            otherLines.emplace_back(predicted, probe, density, beam, response, hzPerSpeed, predicted.gateDepth,
+            otherLines.emplace_back(predicted, probe, beam, response, hzPerSpeed, predicted.gateDepth,
                                     otherBlood.back(), wrapAt, spread);
         }
     }
