@@ -168,7 +168,11 @@ TEST_P(PointsInSkirtsAndCystsTest, APlainPointInASmallCystIsPlaced)
 // of the way over, and it is held that far and no further: the board told
 // it 2 mm further off fails. A point clipped white on the convex probe at
 // 42 mm, where its lines lie 0.8 mm apart, is placed at its white top's
-// middle, as far off as half their spacing, and fails 1.5 mm aside.
+// middle, as far off as half their spacing, and fails 1.5 mm aside. A
+// point 16 dB under a bright one 4 mm aside at 40 mm on the convex probe,
+// its spot apart from that one's but its crest held up half way to it by
+// that one's skirt: placed, with no width of its own where the skirt
+// holds its crest within 6 dB there (at 1540 m/s), narrow where not.
 TEST_P(PointsInSkirtsAndCystsTest, CrowdedAndClippedPointsAreHeldAsFarAsTheirDrawingAllows)
 {
     const std::string sound = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n";
@@ -192,6 +196,15 @@ TEST_P(PointsInSkirtsAndCystsTest, CrowdedAndClippedPointsAreHeldAsFarAsTheirDra
     aside.replace(aside.find("point 100 41700"), 15, "point 1600 41700");
     const lumbo_image::Check off = lumbo_image::checkPoints(0, phantomOf(aside));
     EXPECT_FALSE(off.passed) << off.text << "\n" << off.workings;
+
+    const std::string skirt = "sound " + std::to_string(GetParam()) + "\nspeckle 6 2 300\n" +
+                              "point 0 40000 30000\npoint 4000 40000 4800\n";
+    const lumbo_image::Check held = imageB(phantomOf(skirt), 2, 60);
+    EXPECT_TRUE(held.passed) << held.text << "\n" << held.workings;
+    EXPECT_NE(held.text.find("2 of 2 in place"), std::string::npos) << held.text;
+    EXPECT_TRUE(held.text.find("1 not parting from a neighbour: no width") != std::string::npos ||
+                held.text.find("1 narrow") != std::string::npos)
+        << held.text;
 }
 
 // B drawn black all over by its digital gain, 60 dB down at every depth:

@@ -7,12 +7,14 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/EchoPlace.h"
 #include "lumbo-image/phantom/SoundScale.h"
+#include "lumbo-image/predictions/BeamProfile.h"
 #include "lumbo-image/predictions/FrameLean.h"
 #include "lumbo-image/predictions/PointForecast.h"
 #include "lumbo/lumbo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lumbo_image {
 
@@ -173,6 +175,37 @@ std::string edgePoints(const simulators::PciSimulatedPhantom& phantom, const Ima
     return edge ? format("; %d at the edges unchecked", edge) : std::string();
 }
 
+// Whether, across the beam from `point` towards a brighter neighbour
+// within `reach` µm of half way to it, a right picture's crest still stands
+// within 6 dB of the point's top half way there: the beam's whole pattern
+// (below a shallow focus its skirt reaches millimetres aside) spreads the
+// neighbour's echo and the point's own that far. `beamWidth` is the width
+// the point is held to there, the array's end widening it.
+bool skirtHoldsCrest(const BeamWidth& beam, const ProbeGeometry& probe,
+                     const simulators::PciSimulatedPhantom::Point& point,
+                     const std::vector<simulators::PciSimulatedPhantom::Point>& all, double beamWidth, double reach)
+{
+    constexpr double kSixDbPower = 0.25;
+    const BeamPlace place = probe.place(point.x, point.z);
+    if (point.amplitude <= 0 || !beam.valid() || !(beam.at(place.along) > 0))
+        return false;
+    std::optional<BeamProfile> profile;
+    for (const auto& other : all) {
+        const double dx = other.x - point.x, dz = other.z - point.z, distance = std::hypot(dx, dz);
+        const double across = dx * place.dirZ - dz * place.dirX, along = dx * place.dirX + dz * place.dirZ;
+        if (!(distance > 0) || distance / 2 >= reach || std::abs(across) <= std::abs(along) ||
+            other.amplitude <= point.amplitude)
+            continue;
+        if (!profile)
+            profile.emplace(beam, place.along, probe.lineSpacing(place.along),
+                            std::max(beamWidth / beam.at(place.along), 1.0));
+        const double ratio = other.amplitude / point.amplitude;
+        if ((1 + ratio * ratio) * profile->power(distance / 2) >= kSixDbPower)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PointAllowance pointAllowance(const BeamWidth& beam, const ProbeGeometry& probe, double x, double z, double nearest,
@@ -281,7 +314,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     }
     if (spot.apart)
         spot.width = widthAt6Db(image, x, y, search.dirZ, -search.dirX, mx, my, across);
-    if (spot.apart && spot.width < 0 && across < reach && search.crowdable)
+    if (spot.apart && spot.width < 0 && across < reach && (search.crowdable || search.skirtHolds))
         spot.apart = false;
     // The speckle about the spot, clear of its main lobe (as wide as the
     // beam, or as the spot is drawn where that is wider) and of the other
@@ -363,6 +396,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         search.echoSigma = beam.echoSigma();
         search.beamWidth = allowance.width > 0 ? allowance.width : beam.at(place.along);
         search.crowdable = allowance.crowding > 0;
+        search.skirtHolds =
+            skirtHoldsCrest(beam, field.probe, point, phantom.points(), search.beamWidth, 4 * radius);
         // The spots a point's must part from: the others' within its reach.
         for (const auto& other : phantom.points()) {
             const double distance = std::hypot(other.x - point.x, other.z - point.z);

@@ -106,6 +106,10 @@ struct SpotSearch {
     double echoSigma = 0;
     double beamWidth = 0;
     bool crowdable = false;
+    // Whether a far brighter neighbour across the beam holds a right
+    // picture's crest within 6 dB of the point's top half way to it
+    // (skirtHoldsCrest): the spot then shows no width of its own.
+    bool skirtHolds = false;
     std::vector<PixelSpot> neighbours, others;
     // µm between the picture's lines there: a top clipped white spans
     // whole lines, and its middle lies up to half a line's spacing off.
