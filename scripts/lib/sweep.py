@@ -1,11 +1,13 @@
 """Runs lumbo-image over the sweep's cases (sweep_cases) and holds each
 mode's verdict to what the case says of its picture: a right picture must
 not fail, and each target its prediction calls readable must be read; a
-wrong picture must fail. Prints a line per case found wrong, then the tally.
+wrong picture must fail where a right picture is read. Prints a line per
+case found wrong, then the tally.
 """
 import argparse
 import collections
 import concurrent.futures
+import copy
 import datetime
 import os
 import re
@@ -46,9 +48,30 @@ def edit(path, pattern, replacement):
 
 
 def run_case(case, program, shipped, work, keep):
-    """Images the case; returns {mode: (line, checks.txt text)} and the
+    """Images the case; returns a (case, {mode: (line, checks.txt text)},
+    exit status, error stream) for each run made of it. A picture made
+    wrong by telling the checks of a faster or slower flow is wrong only
+    where a right picture's speed is read: the right picture of its board is
+    imaged first, judged as any right one, and the wrong one is made in the
+    modes that read it."""
+    runs = []
+    if case.kind in ("faster", "slower"):
+        twin = copy.copy(case)
+        twin.check_board, twin.wrong, twin.kind, twin.twin = None, None, None, True
+        lines, status, err = run_once(twin, program, shipped, work, keep, "-right")
+        runs.append((twin, lines, status, err))
+        case = copy.copy(case)
+        case.modes = [m for m in case.modes if m in lines and not unread_targets(
+            m, case.readable.get(m, []), lines[m][0], lines[m][1])]
+        if not case.modes:
+            return runs
+    return runs + [(case, *run_once(case, program, shipped, work, keep))]
+
+
+def run_once(case, program, shipped, work, keep, suffix=""):
+    """Images the case once; returns {mode: (line, checks.txt text)} and the
     run's exit status and error stream."""
-    folder = os.path.join(work, f"case-{case.index:04d}")
+    folder = os.path.join(work, f"case-{case.index:04d}{suffix}")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     board = os.path.join(folder, "imaged.board")
@@ -172,7 +195,8 @@ class Tally:
                 f"{self.unread} not checked")
 
     def judge(self, case, lines, status, err):
-        where = f"case {case.index} ({case.said()}; {case.targets_said()})"
+        twin = ", right as its wrong one" if case.twin else ""
+        where = f"case {case.index}{twin} ({case.said()}; {case.targets_said()})"
         if case.wrong:
             where = f"case {case.index}, wrong: {case.wrong} ({case.said()}; {case.targets_said()})"
         for mode in case.modes:
@@ -239,7 +263,8 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         runs = {pool.submit(run_case, c, options.program, options.shipped, work, keep): c for c in cases}
         for done, future in enumerate(concurrent.futures.as_completed(runs), 1):
-            tally.judge(runs[future], *future.result())
+            for run in future.result():
+                tally.judge(*run)
             print(f"check-sweep: {done} of {len(cases)} cases run", file=sys.stderr, flush=True)
     elapsed = time.monotonic() - begun
     lines = [text for _, text in sorted(tally.findings, key=lambda f: f[0])]

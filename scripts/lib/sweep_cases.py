@@ -37,6 +37,7 @@ class Case:
         self.check_board = None  # the board the checks are told of, when not the imaged one
         self.wrong = None  # what makes its pictures wrong
         self.kind = None  # and the name of that way of making them wrong
+        self.twin = False  # the right picture of a wrong case's board
         self.modes = []  # the modes imaged
         self.readable = {}  # mode -> the targets a right picture lets it read
         self.wronged = {}  # mode -> the targets, as the checks are told of them, a wrong picture is wrong at

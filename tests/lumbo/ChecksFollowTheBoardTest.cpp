@@ -19,6 +19,7 @@
 #include "lumbo-image/checks/PulsedWaveCheck.h"
 #include "lumbo-image/session/SdkLog.h"
 #include "lumbo-image/session/SdkStart.h"
+#include "lumbo-image/session/TellingPass.h"
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
 #include "lumbo-image/checks/DopplerSpread.h"
@@ -1697,6 +1698,8 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     EXPECT_TRUE(held[0].applied && !held[0].passed) << held[0].text << "\n" << held[0].workings;
     EXPECT_NE(held[0].workings.find("past what a right picture of this pass may lie off"), std::string::npos)
         << held[0].workings;
+    // A verdict of a pass that cannot tell: another pass is not looked for.
+    EXPECT_TRUE(held[0].passBound && own.passBound);
     lumboShutdown();
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));
@@ -1803,6 +1806,65 @@ TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
     EXPECT_LE(fastest(blood.at(line)), along * 1.05);
     EXPECT_GT(fastest(faster.at(line)), along * 1.05);
     EXPECT_LE(fastest(faster.at(line)), 1.3 * along * 1.05);
+}
+
+// The same vessel held to a board whose flow is 30 % slower, over a dozen
+// passes of the cine. Where the pass drawn leaves it unread for what its
+// few scatterers show, the passes before it are drawn in turn, newest
+// first: the colour is read on the first whose blood tells, and fails.
+// Where none before it tells, the pass drawn first is drawn again.
+TEST_F(ColourCheckTest, AThinVesselsColourIsReadOnTheNewestPassBeforeThatTells)
+{
+    const simulators::PciSimulatedPhantom phantom =
+        phantomOf("speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 365000\n");
+    const simulators::PciSimulatedPhantom slower =
+        phantomOf("speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 281000\n");
+    ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, 1, 21));
+    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+    lumbo_image::ModeSession session(mode, {&slower, 21, true}, std::chrono::seconds(120));
+    std::string error;
+    ASSERT_TRUE(session.start(error)) << error;
+    lumbo_image::CineReplay cine(mode, session);
+    ASSERT_TRUE(cine.acquire(10, error)) << error;
+    session.stop();
+    std::vector<int> bound, told;
+    for (int frame = 0; frame < cine.held(); ++frame) {
+        if (!session.drawPass(frame))
+            continue;
+        const std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(mode, session.inputs());
+        ASSERT_EQ(checks.size(), 1u);
+        if (lumbo_image::tellsOfItsPass(checks)) {
+            told.push_back(frame);
+            EXPECT_TRUE(checks.front().applied && !checks.front().passed) << checks.front().text;
+        } else if (lumbo_image::boundToPass(checks)) {
+            bound.push_back(frame);
+        }
+    }
+    // The newest pass left unread with one before it that tells.
+    const auto drawn =
+        std::find_if(bound.rbegin(), bound.rend(), [&](int frame) { return !told.empty() && told.front() < frame; });
+    ASSERT_NE(drawn, bound.rend()) << "no pass held is left unread by its blood";
+    const int telling = *std::find_if(told.rbegin(), told.rend(), [&](int frame) { return frame < *drawn; });
+    ASSERT_TRUE(session.drawPass(*drawn));
+    std::vector<lumbo_image::Check> checks = lumbo_image::checkMode(mode, session.inputs());
+    ASSERT_TRUE(lumbo_image::boundToPass(checks)) << checks.front().text;
+    EXPECT_NE(checks.front().text.find("not checked: the few blood scatterers its beam meets"), std::string::npos)
+        << checks.front().text;
+    const std::string said = lumbo_image::readTellingPass(mode, session, checks);
+    EXPECT_EQ(session.passFrame(), telling);
+    EXPECT_TRUE(checks.front().applied && !checks.front().passed) << checks.front().text;
+    EXPECT_NE(said.find(lumbo_image::format("read on frame %d, %d pass", telling, *drawn - telling)),
+              std::string::npos)
+        << said;
+    // Where the pass before is no pass the cine holds, the pass drawn stands.
+    if (bound.front() == 0) {
+        ASSERT_TRUE(session.drawPass(0));
+        checks = lumbo_image::checkMode(mode, session.inputs());
+        EXPECT_NE(lumbo_image::readTellingPass(mode, session, checks).find("nor could the 0 passes before it"),
+                  std::string::npos);
+        EXPECT_EQ(session.passFrame(), 0);
+        EXPECT_TRUE(lumbo_image::boundToPass(checks));
+    }
 }
 
 // A 1.3 mm vessel at 45° 32 mm under the L64, whose colour transmits at

@@ -23,6 +23,11 @@ struct Check {
     bool applied = true;
     // How the reading was made, written beside the mode's pictures.
     std::string workings;
+    // Read only for what the pass drawn shows (the few scatterers a thin
+    // vessel's beam meets in it), which cannot tell a right picture from a
+    // wrong one: not checked, or failed only as past what any right picture
+    // of the pass may show. A picture of another pass may tell.
+    bool passBound = false;
 };
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...);

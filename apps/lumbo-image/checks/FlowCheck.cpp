@@ -144,6 +144,7 @@ Check flowVerdict(const ColourPicture& picture, const ColourPrediction& predicte
                                                      vessel.z2 / 1000);
         all.passed = all.passed && one.check.passed;
         all.applied = all.applied || one.check.applied;
+        all.passBound = all.passBound || one.check.passBound;
         // Why one was not checked goes with the workings.
         named += one.check.applied ? "; " + name + ": " + one.brief + (one.check.passed ? "" : ", not held")
                                    : format("; vessel %zu not checked", v + 1);

@@ -1022,32 +1022,43 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "err)",
                            estimated / 1e6, error * 100, expected / 1e6, rightReach ? "within" : "past",
                            allowed * 100, unsure * 100);
+    // Not read for what the few scatterers of this pass show: another pass
+    // of the cine may tell.
+    const auto skipForPass = [&](const std::string& why) {
+        VesselFlowReading unread = skip(why, workings);
+        unread.check.passBound = true;
+        return unread;
+    };
+    const bool passCannotTell = unsure > told || nearest <= told + unsure;
     if (rightReach && unsure > told)
-        return skip(format("the few blood scatterers its beam meets (%s) move the speed a right picture shows by "
-                           "%.0f %% from pass to pass (σ): the forecast of this pass's own may err by %.0f %%, more "
-                           "than the %.0f %% a reading may lie off",
-                           across.c_str(), moves * 100, unsure * 100, told * 100),
-                    workings);
+        return skipForPass(format("the few blood scatterers its beam meets (%s) move the speed a right picture "
+                                  "shows by %.0f %% from pass to pass (σ): the forecast of this pass's own may err "
+                                  "by %.0f %%, more than the %.0f %% a reading may lie off",
+                                  across.c_str(), moves * 100, unsure * 100, told * 100));
     if (rightReach && nearest <= told + unsure)
-        return skip(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% faster or "
-                           "slower %.0f %% off this board's: with the %.0f %% a reading may lie off and the %.0f %% "
-                           "the forecast of this pass's blood may err, one picture cannot tell them apart",
-                           across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100),
-                    workings);
+        return skipForPass(format("the few blood scatterers its beam meets in this pass (%s) show a flow %.0f %% "
+                                  "faster or slower %.0f %% off this board's: with the %.0f %% a reading may lie "
+                                  "off and the %.0f %% the forecast of this pass's blood may err, one picture "
+                                  "cannot tell them apart",
+                                  across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100));
     const bool passed = right && error <= allowed;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
                                      ? format(" and %.3f past the wall filter", expected / 1e6)
                                      : std::string();
-    return reading(passed,
-                   format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
-                          "at %.0f°%s%s), %s%s%s",
-                          estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(),
-                          error * 100, vessel.peak / 1e6, degreesOf(cosine), vessel.pulses ? ", " : "",
-                          vessel.pulses ? moment.c_str() : "", coverage.c_str(),
-                          sound.empty() || passed ? "" : "; ", passed ? "" : sound.c_str()),
-                   format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100),
-                   workings);
+    VesselFlowReading read = reading(
+        passed,
+        format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
+               "at %.0f°%s%s), %s%s%s",
+               estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(), error * 100,
+               vessel.peak / 1e6, degreesOf(cosine), vessel.pulses ? ", " : "", vessel.pulses ? moment.c_str() : "",
+               coverage.c_str(), sound.empty() || passed ? "" : "; ", passed ? "" : sound.c_str()),
+        format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100), workings);
+    // Failed only as past what any right picture of a pass that cannot tell
+    // shows: a verdict the pass drawn stands by, but not one to look for in
+    // another pass.
+    read.check.passBound = right && !rightReach && passCannotTell;
+    return read;
 }
 
 } // namespace lumbo_image

@@ -4,6 +4,7 @@
 #include "lumbo-image/output/PictureSaver.h"
 #include "lumbo-image/output/Pictures.h"
 #include "lumbo-image/session/StoppingSignals.h"
+#include "lumbo-image/session/TellingPass.h"
 #include "lumbo-image/session/TimeStrip.h"
 #include "lumbo/lumbo.h"
 
@@ -495,16 +496,24 @@ int runMode(const ImagingMode& mode, const RunTargets& run, const std::filesyste
                                         : takeLive(mode, session, label, folder, frames, every && strip, started);
     if (taken.status)
         return taken.status;
+    std::vector<Check> made = checkMode(mode, session.inputs(b));
+    std::string workings = taken.workings;
+    if (mode.layout == Layout::ColourOverB && session.passFrame() >= 0 && boundToPass(made)) {
+        const std::string said = readTellingPass(mode, session, made);
+        // The last picture shows the pass the checks read.
+        if (!save(modePicture(mode), mode, label, folder / pictureName(taken.saved)))
+            return kNotSaved;
+        workings += "\n" + said;
+    }
     bool passed = true;
     std::string checks;
-    const std::vector<Check> made = checkMode(mode, session.inputs(b));
     for (const Check& check : made) {
         passed = passed && check.passed;
         checks += "; " + check.text + (check.passed ? "" : " FAILED");
     }
     char heading[128];
     std::snprintf(heading, sizeof heading, "%s at %d mm: ", mode.title, label.depthMm);
-    writeWorkings(folder, heading + taken.workings, made);
+    writeWorkings(folder, heading + workings, made);
     std::printf("%-8s %s%s%s\n", mode.name, heading, taken.account.c_str(), checks.c_str());
     std::fflush(stdout);
     return passed ? 0 : 1;

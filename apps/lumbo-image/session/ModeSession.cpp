@@ -233,9 +233,21 @@ bool ModeSession::drawOnePass()
     // come in: a pass's colour comes after its B lines.
     const int newest = lumboGetDisplayFrameCount(display);
     for (int frame = newest; frame >= 0 && frame >= newest - 1; --frame)
-        if (lumboProcessCineImage(display, frame) == 1)
+        if (drawPass(frame))
             return true;
     return false;
+}
+
+bool ModeSession::drawPass(int frame)
+{
+    // The colour's flash filter holds a pixel's power down to what the two
+    // frames processed before it show: processed twice, the pass shows its
+    // own power, whatever was drawn before it.
+    for (int time = 0; time < 2; ++time)
+        if (lumboProcessCineImage(mainDisplay(m_mode), frame) != 1)
+            return false;
+    m_passFrame = frame;
+    return true;
 }
 
 void ModeSession::onFrame(void* user, void* data, int block, unsigned tag)

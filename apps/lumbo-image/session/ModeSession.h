@@ -106,6 +106,12 @@ public:
     // holds (that of the newest B frame may not have come in as imaging
     // stopped); false where none is, the picture then as it was.
     bool drawOnePass();
+    // The cine's frame of the pass drawn last; -1 before one is.
+    int passFrame() const { return m_passFrame; }
+    // Stopped, colour over B drawn again of the pass of the cine's `frame`
+    // alone (the frames drawn before it left out of the colour's flash
+    // filter); false where the cine holds no colour of it.
+    bool drawPass(int frame);
 
 private:
     // The B display as wide as its field of view, no margins beside it,
@@ -131,6 +137,7 @@ private:
     BlockFrames m_colourFrames;
     // The images drawn when the colour frames were first seen to be enough.
     int m_imagesAtColour = -1;
+    int m_passFrame = -1;
     int m_first = 0;
     int m_seen = 0;
     long m_droppedBefore = 0;
