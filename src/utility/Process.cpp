@@ -228,8 +228,9 @@ boost::optional<int> Process::wait(boost::chrono::milliseconds timeout)
         }
         if (result < 0 && errno != EINTR)
             break;
+        // Rounded up: a part of a millisecond left is still waited for.
         const auto remaining =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             break;
         waitForChange(pidFd, remaining);

@@ -90,7 +90,10 @@ TEST(Process, TimedWait)
 {
     Process sleeper = started(QStringLiteral("/bin/sleep"), QStringLiteral("30"));
     EXPECT_FALSE(sleeper.wait(boost::chrono::milliseconds(0)));
+    // A wait that times out lasts its whole time, to the part of a millisecond.
+    const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(sleeper.wait(boost::chrono::milliseconds(20)));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
     EXPECT_TRUE(sleeper.waitable());
     EXPECT_FALSE(sleeper.kill());
     EXPECT_TRUE(sleeper.waitable());
