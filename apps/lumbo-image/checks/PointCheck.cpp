@@ -64,7 +64,7 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
                    (allowance.offset + crowding + spot.pull + spot.plateau + flank) / 1000, allowance.offset / 1000,
                    crowding / 1000, spot.pull / 1000);
     if (flank > 0)
-        line += format(", %.2f of a brighter neighbour's flank", flank / 1000);
+        line += format(", %.2f of a brighter one's flank beside it", flank / 1000);
     if (spot.plateau > 0)
         line += format(", %.2f of its white top's lines", spot.plateau / 1000);
     line += ")";
