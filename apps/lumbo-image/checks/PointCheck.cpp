@@ -476,7 +476,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const double flank = flankPulls ? crest.pull : 0;
         std::string said = pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, flank, 2.0 * mx,
                                          image.dbPerGrey);
-        workings += said.insert(said.size() - 1, "; " + forecastWorkings(forecast, foreseen) + crestWorkings(crest, flankPulls));
+        workings += said.insert(said.size() - 1,
+                                "; " + forecastWorkings(forecast, foreseen) + crestWorkings(crest, flankPulls));
         const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
         workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
