@@ -10,8 +10,10 @@
 #include "lumbo-image/checks/CystCheck.h"
 #include "lumbo-image/checks/PointCheck.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
 #include "lumbo-image/predictions/BeamProfile.h"
 #include "lumbo-image/predictions/CystForecast.h"
+#include "lumbo-image/predictions/NeighbourCrest.h"
 #include "lumbo-image/predictions/ScattererForecast.h"
 #include "lumbo-image/session/Modes.h"
 #include "lumbo-image/session/SdkStart.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -205,6 +208,53 @@ TEST_P(PointsInSkirtsAndCystsTest, CrowdedAndClippedPointsAreHeldAsFarAsTheirDra
     EXPECT_TRUE(held.text.find("1 not parting from a neighbour: no width") != std::string::npos ||
                 held.text.find("1 narrow") != std::string::npos)
         << held.text;
+}
+
+// A point 16 dB under a bright one 3 mm aside at 30 mm on the convex
+// probe, its lines 0.7 mm apart there: their smooth interpolation fills the
+// dip between the two to within 3 dB of the faint one's top, and its
+// search's brightest is the bright one's flank. The forecast says it has no
+// top of its own: neither placed nor failed, its workings saying why; the
+// board told it 2 mm further out, where it would stand clear, fails. Across
+// a few such pairs the forecast fills the dip only where the flank reaches
+// the faint one's top (3 mm aside, deeper where the beam is wider, 12 dB
+// under it), and gives the pull that flank leaves a top of its own,
+// growing as the neighbour nears; a neighbour 20 dB brighter is the
+// skirt's to judge, one along the beam none's.
+TEST_P(PointsInSkirtsAndCystsTest, APointInABrighterNeighboursFlankIsPlacedAsTheForecastDraws)
+{
+    const std::string pair = "sound " + std::to_string(GetParam()) + "\nspeckle 1 2 300\n" +
+                             "point 0 30000 30000\npoint 3000 30000 4800\n";
+    const lumbo_image::Check check = imageB(phantomOf(pair), 2, 70);
+    EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+    EXPECT_NE(check.text.find("1 with no top of its own beside a brighter neighbour"), std::string::npos)
+        << check.text;
+    const std::regex why(R"(at 3\.0, 30\.0: .*beside a neighbour 15\.9 dB brighter 3\.00 mm .*: no top of its own)");
+    EXPECT_TRUE(std::regex_search(check.workings, why)) << check.workings;
+    std::string told = pair;
+    told.replace(told.find("point 3000 30000"), 16, "point 5000 30000");
+    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
+    EXPECT_NE(moved.text.find("at 5.0, 30.0"), std::string::npos) << moved.text;
+
+    const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
+    const lumbo_image::ProbeGeometry probe = lumbo_image::ProbeGeometry::current();
+    const auto crest = [&](double gap, double brighterDb, double z, double dz = 0) {
+        const std::vector<simulators::PciSimulatedPhantom::Point> points{
+            {0, z, 4800 * std::pow(10.0, brighterDb / 20)}, {gap, z + dz, 4800}};
+        const double width = beam.at(probe.place(gap, z).along);
+        return lumbo_image::brighterNeighbourCrest(beam, probe, points[1], points, width, 1500, 70);
+    };
+    const lumbo_image::CrestForecast near = crest(3000, 15.9, 30000), deeper = crest(3000, 12, 40000);
+    const lumbo_image::CrestForecast clear = crest(4000, 10, 30000), further = crest(6000, 10, 30000);
+    EXPECT_TRUE(near.beside && !near.ownTop()) << near.dipDb;
+    EXPECT_TRUE(clear.beside && clear.ownTop()) << clear.dipDb;
+    EXPECT_GT(clear.pull, 0);
+    EXPECT_LT(clear.pull, clear.dip);
+    EXPECT_TRUE(deeper.beside && !deeper.ownTop()) << deeper.dipDb;
+    EXPECT_TRUE(!further.beside || further.pull < clear.pull) << further.pull << " " << clear.pull;
+    EXPECT_FALSE(crest(3000, 21, 30000).beside);
+    EXPECT_FALSE(crest(0, 15.9, 30000, 3000).beside);
 }
 
 // B drawn black all over by its digital gain, 60 dB down at every depth:

@@ -9,6 +9,7 @@
 #include "lumbo-image/phantom/SoundScale.h"
 #include "lumbo-image/predictions/BeamProfile.h"
 #include "lumbo-image/predictions/FrameLean.h"
+#include "lumbo-image/predictions/NeighbourCrest.h"
 #include "lumbo-image/predictions/PointForecast.h"
 #include "lumbo/lumbo.h"
 
@@ -53,14 +54,17 @@ std::string onBrighterText(int count)
 
 // One point's reading, a line of the check's workings.
 std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& spot, const PointAllowance& allowance,
-                          double crowding, double pixels, double dbPerGrey)
+                          double crowding, double flank, double pixels, double dbPerGrey)
 {
     std::string line = format("  at %.1f, %.1f: ", point.x / 1000, point.z / 1000);
     if (!spot.top)
         return line + "no top: " + spot.noTop + "\n";
     line += format("top %d, %.2f mm off (at most %.2f: %.2f, %.2f of crowding, %.2f of speckle and skirt pull",
-                   spot.peak, spot.offset / 1000, (allowance.offset + crowding + spot.pull + spot.plateau) / 1000,
-                   allowance.offset / 1000, crowding / 1000, spot.pull / 1000);
+                   spot.peak, spot.offset / 1000,
+                   (allowance.offset + crowding + spot.pull + spot.plateau + flank) / 1000, allowance.offset / 1000,
+                   crowding / 1000, spot.pull / 1000);
+    if (flank > 0)
+        line += format(", %.2f of a brighter one's flank beside it", flank / 1000);
     if (spot.plateau > 0)
         line += format(", %.2f of its white top's lines", spot.plateau / 1000);
     line += ")";
@@ -160,6 +164,37 @@ std::string forecastWorkings(double forecast, TopForecast foreseen)
                   kPlaceShowsDb);
 }
 
+// What the forecast says of a point's crest beside a brighter neighbour,
+// said on the point's line of the check's workings; empty beside none.
+// Where the crowding allowed stands for the neighbour's pull, the flank
+// neither cuts the search nor pulls (`pulls`).
+std::string crestWorkings(const CrestForecast& crest, bool pulls)
+{
+    if (!crest.beside)
+        return {};
+    const std::string dip = crest.dipDb > 0
+                                ? format("its top %.1f dB over the crest's dip %.2f mm towards it", crest.dipDb,
+                                         crest.dip / 1000)
+                                : std::string("the crest rising all the way to it");
+    const std::string said = format("; beside a neighbour %.1f dB brighter %.2f mm across the beam, the forecast "
+                                    "(the lines' places and phases least favourable) puts %s",
+                                    crest.brighterDb, crest.distance / 1000, dip.c_str());
+    if (!crest.ownTop())
+        return said + format(": no top of its own (one stands %.0f dB clear), not placed", kOwnTopDb);
+    return said + (pulls ? format(": a top of its own, searched within %.2f mm, its flank pulling it up to %.2f mm",
+                                  crest.dip / 1000, crest.pull / 1000)
+                         : std::string(": a top of its own, held as crowded"));
+}
+
+// The points with no top of their own beside a brighter neighbour.
+std::string noOwnTopText(int count)
+{
+    return count ? format("; %d with no top of its own beside a brighter neighbour (forecast under %.0f dB over the "
+                          "crest's dip towards it)",
+                          count, kOwnTopDb)
+                 : std::string();
+}
+
 // The points in such a cyst whose top does not stand clear of the speckle
 // past its wall, said alike in B and compound.
 std::string smallCystText(int count)
@@ -248,7 +283,8 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     const int mx = search.micronsX, my = search.micronsY;
     const FoundPoint found = brightestNear(image, search.at, search.radius, mx, my, search.within);
     // The brightest pixel on the edge of a search that no neighbour cut
-    // is a flank of a spot further off, not a top; so is one beside a
+    // is a flank of a spot further off, not a top, as is one on the edge
+    // of a search a brighter neighbour's flank cut; so is one beside a
     // brighter pixel the search does not keep to (a cyst's wall).
     const auto bordersBrighter = [&] {
         for (int v = found.y - 1; v <= found.y + 1; ++v)
@@ -257,7 +293,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
                     return true;
         return false;
     };
-    const bool atEdge = !search.cut && found.offset >= search.radius - 1.5 * std::max(mx, my);
+    const bool atEdge = (!search.cut || search.flankCut) && found.offset >= search.radius - 1.5 * std::max(mx, my);
     const bool byWall = found.found && search.within && bordersBrighter();
     spot.top = found.found && !atEdge && !byWall;
     if (!spot.top) {
@@ -362,7 +398,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     for (const auto& point : phantom.points())
         places.push_back(drawnPixelOf(display, phantom, point.x, point.z));
     int within = 0, narrow = 0, crowded = 0, faint = 0, unbounded = 0, unplaced = 0, onSkirt = 0, white = 0;
-    int smallCyst = 0, foreseenFaint = 0;
+    int smallCyst = 0, foreseenFaint = 0, noOwnTop = 0;
     std::string workings = format("points, each where the board puts it (x, z mm), its top's grey, how far off "
                                   "(mm) against what it may be, its width (mm) against what it may be, and how "
                                   "far its top stands over the speckle about it (dB):\n");
@@ -408,6 +444,25 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             if (other.valid && std::hypot(other.x - at.x, other.y - at.y) > 0.5)
                 search.others.push_back(other);
         search.skirts = skirtWay(display, phantom, point, search.beamWidth);
+        // A brighter neighbour's flank that raises the point's crest short
+        // of half way keeps the search short of the crest's dip towards it,
+        // past which the flank rises over the point's top; a dip under 6 dB
+        // leaves the spot no width on that side. Where the crowding allowed
+        // already reaches the search's edge, it allows whatever top the
+        // picture draws there, and the forecast adds nothing; where any is
+        // allowed, it stands for the neighbour's pull, and the forecast says
+        // only whether a top of its own shows.
+        CrestForecast crest =
+            brighterNeighbourCrest(beam, field.probe, point, phantom.points(), search.beamWidth,
+                                   std::min(radius, kPeakReach), kWhiteGrey * image.dbPerGrey);
+        crest.beside = crest.beside && allowance.offset + allowance.crowding < radius;
+        const bool flankPulls = crest.beside && !(allowance.crowding > 0);
+        if (flankPulls && crest.dip < search.radius) {
+            search.radius = crest.dip;
+            search.cut = true;
+            search.flankCut = true;
+        }
+        search.skirtHolds = search.skirtHolds || (crest.beside && crest.dipDb < kWidthDipDb);
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         search.within = cystInterior(display, phantom, point, search.beamWidth);
@@ -418,9 +473,11 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
-        std::string said = pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, 2.0 * mx,
+        const double flank = flankPulls ? crest.pull : 0;
+        std::string said = pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, flank, 2.0 * mx,
                                          image.dbPerGrey);
-        workings += said.insert(said.size() - 1, "; " + forecastWorkings(forecast, foreseen));
+        workings += said.insert(said.size() - 1,
+                                "; " + forecastWorkings(forecast, foreseen) + crestWorkings(crest, flankPulls));
         const std::string inCyst = cystWorkings(phantom, point, search.beamWidth, static_cast<bool>(search.within));
         workings += inCyst;
         // A top that may be a far brighter neighbour's skirt, or stands too
@@ -428,6 +485,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // a point is neither placed nor failed.
         if (spot.onBrighter) {
             ++onSkirt;
+            continue;
+        }
+        // Where the forecast fills the dip to a brighter neighbour to the
+        // point's top, a right picture shows no top of its own to place.
+        if (crest.beside && !crest.ownTop()) {
+            ++noOwnTop;
             continue;
         }
         // In a cyst whose wall lies under a beam's width off, the speckle
@@ -448,7 +511,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             continue;
         }
         const double crowding = apart ? 0 : allowance.crowding;
-        const double tolerance = allowance.offset + crowding + pull + spot.plateau;
+        const double tolerance = allowance.offset + crowding + pull + spot.plateau + flank;
         within += offset <= tolerance;
         crowded += !apart;
         if (offset / tolerance > worst) {
@@ -456,7 +519,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             farthest = &point;
             farthestOffset = offset;
             farthestAllowed = tolerance;
-            farthestRadius = radius;
+            farthestRadius = search.radius;
             farthestPull = pull;
         }
         if (!apart || !top)
@@ -483,8 +546,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         }
     }
     const int total = static_cast<int>(points.size());
-    const bool placed = within + unplaced + onSkirt + smallCyst + foreseenFaint == total;
-    const bool sharp = narrow + crowded + faint + white + unplaced + onSkirt + smallCyst + foreseenFaint == total;
+    const bool placed = within + unplaced + onSkirt + smallCyst + foreseenFaint + noOwnTop == total;
+    const bool sharp =
+        narrow + crowded + faint + white + unplaced + onSkirt + smallCyst + foreseenFaint + noOwnTop == total;
     // The line says where the farthest and the widest lie when they fail;
     // the workings always.
     std::string text = format("points: %d of %zu in place", within, points.size());
@@ -511,6 +575,7 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
     text += foreseenFaintText(foreseenFaint);
     text += smallCystText(smallCyst);
     text += onBrighterText(onSkirt);
+    text += noOwnTopText(noOwnTop);
     if (crowded)
         text += format("; %d not parting from a neighbour: no width", crowded);
     if (faint)

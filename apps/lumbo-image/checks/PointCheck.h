@@ -102,6 +102,10 @@ struct SpotSearch {
     double dirX = 0, dirZ = 1;
     double radius = 0;
     bool cut = false;
+    // Cut short of the dip towards a brighter neighbour (NeighbourCrest),
+    // past which its flank rises: an edge that holds the search's brightest
+    // holds that flank, not a top.
+    bool flankCut = false;
     int micronsX = 0, micronsY = 0;
     double echoSigma = 0;
     double beamWidth = 0;
