@@ -1079,6 +1079,9 @@ std::uintptr_t CWnd::SetTimer(std::uintptr_t id, unsigned elapse)
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer;
+        // Never before its time, as a window's timer comes: a coarse one
+        // may fire a twentieth of its interval early.
+        timer->setTimerType(Qt::PreciseTimer);
         HWND window = m_hWnd;
         QObject::connect(timer, &QTimer::timeout, [window, id] { platform::sendMessage(window, WM_TIMER, id, 0); });
     }
