@@ -992,20 +992,25 @@ protected:
 
     // The colour check of `board` imaged under `probe` down to `depth` mm
     // (`own`), and of the same picture held to each of `told` (`held`), at
-    // the pass the picture shows.
+    // the pass the main job reads: one pass drawn, and where it cannot
+    // tell a thin vessel's flow, the newest earlier one that can.
     void imageAndHold(const char* board, int probe, int depth, const std::vector<const char*>& told,
                       lumbo_image::Check& own, std::vector<lumbo_image::Check>& held)
     {
         const simulators::PciSimulatedPhantom phantom = phantomOf(board);
         ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, probe, depth));
         std::string why;
-        lumbo_image::ModeSession session(*lumbo_image::findMode("colour"), {&phantom, depth, true},
-                                         std::chrono::seconds(120));
+        const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+        lumbo_image::ModeSession session(mode, {&phantom, depth, true}, std::chrono::seconds(120));
         ASSERT_TRUE(session.start(why)) << why;
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(session.nextImage()) << i;
         ASSERT_TRUE(session.wholeSweep(std::chrono::seconds(600)));
         session.stop();
+        ASSERT_TRUE(session.drawOnePass());
+        std::vector<lumbo_image::Check> made = lumbo_image::checkMode(mode, session.inputs());
+        if (lumbo_image::boundToPass(made))
+            lumbo_image::readTellingPass(mode, session, made);
         const lumbo_image::BoardTime shown = session.inputs({}).shown;
         ASSERT_TRUE(shown.known());
         own = lumbo_image::checkFlow(0, phantom, shown);
@@ -1908,9 +1913,11 @@ TEST(WallFilterLiftTest, LiftsTheMeanMoreTheNearerTheCutOffAndTheWiderTheSpread)
     EXPECT_GT(first.lift(400, 0.1), 0);
     EXPECT_GT(lumbo_image::WallFilterLift(300, 2, 5000).lift(400, 0.2), first.lift(400, 0.2));
     EXPECT_EQ(lumbo_image::WallFilterLift(0, 1, 5000).lift(400, 0.2), 0);
-    // tan 45° × 4 mm / (√2 × 40 mm); none along the line.
-    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(std::cos(std::numbers::pi / 4), 40000, 4000), 0.0707, 1e-3);
-    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(1, 40000, 4000), 0, 1e-9);
+    // tan 60° × 200 µm / (8π × 250 µm), half as much through a beam twice
+    // as wide; none along the line.
+    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(0.5, 200, 250), 0.0551, 1e-3);
+    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(0.5, 200, 500), 0.0276, 1e-3);
+    EXPECT_NEAR(lumbo_image::WallFilterLift::spread(1, 200, 250), 0, 1e-9);
     // A shift under the cut-off keeps a good part of its power: 250 Hz
     // about two fifths. Past half the pulse rate the pulses sample a shift
     // as its alias: passed as that, and its mean lifted about itself, far

@@ -526,19 +526,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const BeamWidth beam = BeamWidth::colour(predicted.transmitFocus, predicted.transmitHalf);
     const WallFilterLift& response = predicted.response;
     const ColourBlood blood(predicted, vessel, shown, beam);
-    // The shifts spread by the beam's apertures and the pulse's band (the
-    // profile across the beam is in the flow as the lines sample it, each
-    // place as the filter passes it).
-    std::vector<double> receive, weights;
-    if (beam.valid())
-        beam.receiveRow(line.along, receive, weights);
-    double sum = 0, squares = 0;
-    for (std::size_t e = 0; e < receive.size(); ++e) {
-        sum += weights[e];
-        squares += weights[e] * receive[e] * receive[e];
-    }
-    const double aperture = sum > 0 ? std::sqrt(squares / sum) : 0.0;
-    const double spread = std::hypot(WallFilterLift::spread(cosine, line.along, aperture), predicted.pulseSpread);
+    // The shifts spread by the blood's crossing of the colour beam and the
+    // pulse's band (the profile across the beam is in the flow as the lines
+    // sample it, each place as the filter passes it).
+    const double acrossBeam = ColourBlood::acrossSigma(beam, line.along);
+    const double wavelength = hzPerSpeed > 0 ? 2 / hzPerSpeed : 0.0;
+    const double spread = std::hypot(WallFilterLift::spread(cosine, wavelength, acrossBeam), predicted.pulseSpread);
     // The colour's correlations turn half round at the scale's end: a
     // pulsing flow's at its share of its peak in the pass shown.
     const FlowShares passShares = vessel.sharesDuring(shown);
@@ -927,12 +920,13 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double noisy = noiseTurn(fast);
     const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
-    workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the receive aperture's rms "
-                       "%.1f mm over √2 × %.1f mm, and %.0f %% the pulse's band the range filter passes): the wall "
+    workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the wavelength %.0f µm over "
+                       "8π × the beam's %.2f mm σ of power across the line, and %.0f %% the pulse's band the range "
+                       "filter passes): the wall "
                        "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
                        "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
                        "noise), %.3f m/s held to",
-                       spread * 100, aperture / 1000, readAlong / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
+                       spread * 100, wavelength, acrossBeam / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
                        overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
     workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
                        "(%.0f %%)",

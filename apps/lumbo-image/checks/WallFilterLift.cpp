@@ -13,13 +13,15 @@ WallFilterLift::WallFilterLift(double cutoff, int order, double pulseRate, int e
 {
 }
 
-double WallFilterLift::spread(double cosine, double depth, double aperture)
+double WallFilterLift::spread(double cosine, double wavelength, double across)
 {
     const double c = std::clamp(std::abs(cosine), 1e-3, 1.0);
-    if (!(depth > 0) || !(aperture > 0))
+    if (!(wavelength > 0) || !(across > 0))
         return 0;
-    // (x_t + x_r) / 2 of two rows of rms a each: rms a / √2.
-    return std::sqrt(1 - c * c) / c * aperture / (std::numbers::sqrt2 * depth);
+    // Blood crossing at v sin θ rises and falls as a Gaussian of amplitude
+    // σ √2 across over √2 σ / v sin θ seconds: its power spectrum's σ is
+    // v sin θ / 4π σ, over a shift of 2 v cos θ / λ.
+    return std::sqrt(1 - c * c) / c * wavelength / (8 * std::numbers::pi * across);
 }
 
 double WallFilterLift::lift(double shift, double spread, double overNoise) const

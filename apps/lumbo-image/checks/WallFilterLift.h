@@ -1,13 +1,13 @@
 // How far a colour wall filter lifts the mean Doppler shift it leaves of
 // flow near its cut-off. A pixel's echoes do not shift by one frequency:
-// blood crossing the beam sweeps through the transmit and receive
-// apertures' pattern, which spreads the shifts about the blood's own by
-// tan θ × (x_t + x_r) / 2 z for each pair of elements x_t, x_r across the
-// line, z down it. The filter passes the faster of them more than the
-// slower, and the colour's mean (the phase of the lag-one correlation over
-// the pulses) comes out above the blood's own shift. Over an ensemble of a
-// few pulses the filter turns the phase of a shift near its cut-off faster
-// still, as its matrix over them gives it.
+// blood crossing the beam rises and falls through its width as it passes,
+// which spreads the shifts about the blood's own by tan θ × λ / 8π σ for a
+// beam whose echoes' power falls off across the line with σ. The filter
+// passes the faster of them more than the slower, and the colour's mean
+// (the phase of the lag-one correlation over the pulses) comes out above
+// the blood's own shift. Over an ensemble of a few pulses the filter turns
+// the phase of a shift near its cut-off faster still, as its matrix over
+// them gives it.
 #pragma once
 
 #include "lumbo-image/checks/WallFilterMatrix.h"
@@ -26,10 +26,9 @@ public:
     WallFilterLift(double cutoff, int order, double pulseRate, int ensemble = 0);
 
     // The σ of the shifts about the blood's own, as a share of it, for a
-    // line meeting the flow at `cosine`, `depth` µm down, through a receive
-    // aperture whose elements lie at an rms `aperture` µm from the line (the
-    // transmit one taken as wide).
-    static double spread(double cosine, double depth, double aperture);
+    // line meeting the flow at `cosine` whose echoes' power falls off
+    // across it with a σ of `across` µm, at a wavelength of `wavelength` µm.
+    static double spread(double cosine, double wavelength, double across);
 
     // The share by which the mean shift left of blood shifting the echoes
     // by `shift` Hz, spread by `spread`, lies above `shift` (0 without a
