@@ -22,6 +22,11 @@ std::string format(const char* pattern, ...)
     return text;
 }
 
+std::string counted(long count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 Check notChecked(const std::string& what, const std::string& why)
 {
     return {true, what + ": not checked: " + why, false};

@@ -31,6 +31,8 @@ struct Check {
 };
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...);
+// "1 picture", "2 pictures".
+std::string counted(long count, const char* one, const char* many);
 
 Check notChecked(const std::string& what, const std::string& why);
 

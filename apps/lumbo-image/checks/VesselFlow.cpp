@@ -904,12 +904,16 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double overNoise = predicted.bloodOverNoise(readAlong);
     const double lift = response.lift(heldShift, spread, overNoise);
     const double expected = heldTruth * (1 + lift);
-    // How surely the picture tells the speed: a share of it, a level's step
-    // (the picture's interpolation writes each pixel's level down to the
-    // whole one below it) and the noise's pull towards none.
+    // How surely the picture tells the speed: a share of it, the levels'
+    // steps and the noise's pull towards none. A level is read at its
+    // step's middle: where every pixel shows one, it lies up to half a
+    // step off, and the picture's interpolation, which writes each pixel's
+    // level down to the whole one below it, only lowers it. A reading
+    // faster than forecast is allowed half a step, a slower one a step.
     const double step = picture.scale / 127;
     const double pulse = vessel.pulses ? span / (2 * middle) : 0.0;
     const bool fast = std::abs(estimated) > std::abs(expected);
+    const double levels = (fast ? 0.5 : 1.0) * step;
     // How far the noise turns the mean of an echo 3 dB fainter (no fainter
     // than a coloured pixel holds) or stronger than forecast.
     const auto noiseTurn = [&](bool fainter) {
@@ -918,7 +922,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         return overNoise > 0 ? std::abs(response.lift(heldShift, spread, echo) - lift) / (1 + lift) : 0.0;
     };
     const double noisy = noiseTurn(fast);
-    const double allowed = kMostSpeedError + step / std::abs(expected) + pull + pulse + noisy + loosened;
+    const double allowed = kMostSpeedError + levels / std::abs(expected) + pull + pulse + noisy + loosened;
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the wavelength %.0f µm over "
                        "8π × the beam's %.2f mm σ of power across the line, and %.0f %% the pulse's band the range "
@@ -928,10 +932,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                        "noise), %.3f m/s held to",
                        spread * 100, wavelength, acrossBeam / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
                        overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
-    workings += format("\nat most %.0f %% off: %.0f %%, a level's step of %.4f m/s (%.0f %%) and the noise's pull "
-                       "(%.0f %%)",
-                       allowed * 100, kMostSpeedError * 100, step / 1e6, step / std::abs(expected) * 100,
-                       pull * 100);
+    workings += format("\nat most %.0f %% off: %.0f %%, %s level's step of %.4f m/s (%.0f %%, read %s than "
+                       "forecast) and the noise's pull (%.0f %%)",
+                       allowed * 100, kMostSpeedError * 100, fast ? "half a" : "a", step / 1e6,
+                       levels / std::abs(expected) * 100, fast ? "faster" : "slower", pull * 100);
     if (noisy >= 0.005)
         workings += format(", and %.0f %% for the noise's turn of an echo up to 3 dB %s", noisy * 100,
                            fast ? "fainter" : "stronger");

@@ -100,12 +100,6 @@ bool save(QImage picture, const ImagingMode& mode, const PictureLabel& label, co
     return false;
 }
 
-// "1 picture", "2 pictures".
-std::string counted(long count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // How long a time strip takes to go round once, from the pace of its
 // first columns: known once an eighth of the strip has been drawn.
 class SweepPace {

@@ -13,11 +13,6 @@ namespace {
 // default ten pictures holds more.
 constexpr int kEarlierPasses = 8;
 
-std::string passes(int count)
-{
-    return std::to_string(count) + (count == 1 ? " pass" : " passes");
-}
-
 } // namespace
 
 bool boundToPass(const std::vector<Check>& checks)
@@ -44,14 +39,14 @@ std::string readTellingPass(const ImagingMode& mode, ModeSession& session, std::
             checks = std::move(again);
             return format("The colour of the cine's frame %d could not tell a thin vessel's flow from one 30 %% "
                           "faster or slower; read on frame %d, %s before it, whose blood tells.",
-                          first, frame, passes(tried).c_str());
+                          first, frame, counted(tried, "pass", "passes").c_str());
         }
     }
     if (first >= 0)
         session.drawPass(first);
     return format("The colour of the cine's frame %d could not tell a thin vessel's flow from one 30 %% faster or "
                   "slower, nor could the %s before it.",
-                  first, passes(tried).c_str());
+                  first, counted(tried, "pass", "passes").c_str());
 }
 
 } // namespace lumbo_image
