@@ -1412,7 +1412,8 @@ TEST_F(ColourCheckTest, DeepConvexSpeedAsTheLinesSampleIt)
 // towards the array or away from it: a right picture reads its speed as
 // the lines' shoots fire them and as the picture's levels draw it, either
 // way alike, and the same picture held to the board with its vessel 30 %
-// slower fails on the speed.
+// slower fails on the speed: read faster than that board's forecast, its
+// levels are allowed half a step.
 TEST_F(ColourCheckTest, SteepFlowBesideTheConvexArraysEndReadsAlikeEitherWay)
 {
     struct Case {
@@ -1433,6 +1434,7 @@ TEST_F(ColourCheckTest, SteepFlowBesideTheConvexArraysEndReadsAlikeEitherWay)
         EXPECT_LE(percentOff(own.text), 8) << own.text << "\n" << own.workings;
         EXPECT_FALSE(held.front().passed) << held.front().text << "\n" << held.front().workings;
         EXPECT_GE(percentOff(held.front().text), 16) << held.front().text;
+        EXPECT_NE(held.front().workings.find("half a level's step of "), std::string::npos) << held.front().workings;
     }
 }
 
