@@ -926,11 +926,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double error = std::abs(estimated - expected) / std::abs(expected);
     workings += format("\nthe shifts spread by %.0f %% about the flow's (σ; tan θ times the wavelength %.0f µm over "
                        "8π × the beam's %.2f mm σ of power across the line, and %.0f %% the pulse's band the range "
-                       "filter passes): the wall "
-                       "filter's %.0f Hz (order %d) leaves their mean %.1f %% "
-                       "above the flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the "
-                       "noise), %.3f m/s held to",
-                       spread * 100, wavelength, acrossBeam / 1000, predicted.pulseSpread * 100, cutoff, filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
+                       "filter passes): the wall filter's %.0f Hz (order %d) leaves their mean %.1f %% above the "
+                       "flow's %.0f Hz over its ensemble of %d pulses (the blood's echo %.0f dB over the noise), "
+                       "%.3f m/s held to",
+                       spread * 100, wavelength, acrossBeam / 1000, predicted.pulseSpread * 100, cutoff,
+                       filter.order, lift * 100, heldShift, lumboGetParam("Color Ensemble"),
                        overNoise > 0 ? ColourPrediction::decibels(overNoise) : -99.0, expected / 1e6);
     workings += format("\nat most %.0f %% off: %.0f %%, %s level's step of %.4f m/s (%.0f %%, read %s than "
                        "forecast) and the noise's pull (%.0f %%)",

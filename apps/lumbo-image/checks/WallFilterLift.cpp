@@ -18,9 +18,10 @@ double WallFilterLift::spread(double cosine, double wavelength, double across)
     const double c = std::clamp(std::abs(cosine), 1e-3, 1.0);
     if (!(wavelength > 0) || !(across > 0))
         return 0;
-    // Blood crossing at v sin θ rises and falls as a Gaussian of amplitude
-    // σ √2 across over √2 σ / v sin θ seconds: its power spectrum's σ is
-    // v sin θ / 4π σ, over a shift of 2 v cos θ / λ.
+    // The echo's amplitude falls off across the line with a σ of √2 σ:
+    // blood crossing it at v sin θ rises and falls with a σ of
+    // √2 σ / v sin θ seconds, which spreads its power over a σ of
+    // v sin θ / 4π σ about its shift of 2 v cos θ / λ.
     return std::sqrt(1 - c * c) / c * wavelength / (8 * std::numbers::pi * across);
 }
 
