@@ -4,6 +4,7 @@
 #include "lumbo-image/checks/ModeChecks.h"
 #include "lumbo-image/session/ModeRun.h"
 #include "lumbo-image/session/Modes.h"
+#include "lumbo-image/session/TellingPass.h"
 #include "lumbo/lumbo.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@
 // on a loaded machine, an angle's frames may all have been dropped and
 // others be older than the rest. Its checks read the pictures made anew
 // from every frame in the cine, in the order acquired, as lumbo-image
-// --every makes them, whatever the display dropped while imaging.
+// --every makes them, whatever the display dropped while imaging. Colour
+// whose pass cannot tell a thin vessel's flow from one 30 % faster or
+// slower is read, as lumbo-image reads it, on the newest earlier pass of
+// the cine that can.
 // Use through ASSERT_NO_FATAL_FAILURE.
 inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_image::RunTargets& run,
                           std::vector<lumbo_image::Check>& checks)
@@ -45,5 +49,10 @@ inline void imageAndCheck(const lumbo_image::ImagingMode& mode, const lumbo_imag
         session.stop();
     }
     checks = lumbo_image::checkMode(mode, session.inputs(b));
+    if (mode.layout == lumbo_image::Layout::ColourOverB && lumbo_image::boundToPass(checks) && session.drawOnePass()) {
+        checks = lumbo_image::checkMode(mode, session.inputs(b));
+        if (lumbo_image::boundToPass(checks))
+            lumbo_image::readTellingPass(mode, session, checks);
+    }
     ASSERT_FALSE(checks.empty());
 }

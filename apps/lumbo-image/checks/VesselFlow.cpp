@@ -1054,7 +1054,9 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                   "off and the %.0f %% the forecast of this pass's blood may err, one picture "
                                   "cannot tell them apart",
                                   across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100));
-    const bool passed = right && error <= allowed;
+    // A reading within what a right picture of this pass may lie off is
+    // one: where the pass tells, a flow 30 % faster or slower lies past it.
+    const bool passed = rightReach;
     // Said where it lifts the figure shown.
     const std::string filtered = format("%.3f", expected / 1e6) != format("%.3f", heldTruth / 1e6)
                                      ? format(" and %.3f past the wall filter", expected / 1e6)
