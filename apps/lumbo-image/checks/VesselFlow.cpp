@@ -994,20 +994,27 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // echo that much fainter or stronger: its speed is read where the
     // forecast still tells such a flow from it by more than a reading may
     // then lie off.
-    const auto readsAt = [&](double share) {
-        return share * (1 + response.lift(heldShift * share, spread, overNoise)) / (1 + lift);
+    // Where the lift brings a flow kTellShare faster or slower within
+    // `offBy` of this one's forecast, what the forecast says of both; none
+    // where it tells them apart.
+    const auto flattened = [&](double offBy) {
+        const auto readsAt = [&](double share) {
+            return share * (1 + response.lift(heldShift * share, spread, overNoise)) / (1 + lift);
+        };
+        const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
+        const double within = std::log(1 + offBy);
+        if (std::log(faster) > within && -std::log(slower) > within)
+            return std::string();
+        return format("a flow %.0f %% faster forecast to read %.0f %% faster and one %.0f %% slower %.0f %% slower, "
+                      "within the %.0f %% a reading may lie off",
+                      kTellShare * 100, (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, offBy * 100);
     };
     if (!vessel.pulses && narrow && overNoise < kNoiseUnsure * ColourPrediction::leastOverNoise()) {
-        const double turn = std::max(noiseTurn(true), noiseTurn(false));
-        const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
-        const double within = std::log(1 + told + turn);
-        if (std::log(faster) <= within || -std::log(slower) <= within)
+        const std::string flat = flattened(told + std::max(noiseTurn(true), noiseTurn(false)));
+        if (!flat.empty())
             return skip(format("its echo forecast %.1f dB over the noise, within 3 dB of the least a coloured pixel "
-                               "holds (%s): too faint an echo for a speed, a flow %.0f %% faster forecast to read "
-                               "%.0f %% faster and one %.0f %% slower %.0f %% slower, within the %.0f %% a reading "
-                               "may lie off",
-                               ColourPrediction::decibels(overNoise), across.c_str(), kTellShare * 100,
-                               (faster - 1) * 100, kTellShare * 100, (1 - slower) * 100, (told + turn) * 100),
+                               "holds (%s): too faint an echo for a speed, %s",
+                               ColourPrediction::decibels(overNoise), across.c_str(), flat.c_str()),
                         workings);
     }
     // A pulsing flow is read at the moment its lines fired, which may lie
@@ -1015,14 +1022,10 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // speed, and where it brings a flow 30 % faster or slower within what a
     // reading may lie off, that moment tells no speed.
     if (vessel.pulses) {
-        const double faster = readsAt(1 + kTellShare), slower = readsAt(1 / (1 + kTellShare));
-        const double within = std::log(1 + told);
-        if (std::log(faster) <= within || -std::log(slower) <= within)
-            return skip(format("the flow %s near the wall filter's %.0f Hz, whose lift flattens its speed: a flow "
-                               "%.0f %% faster forecast to read %.0f %% faster and one %.0f %% slower %.0f %% "
-                               "slower, within the %.0f %% a reading may lie off",
-                               moment.c_str(), cutoff, kTellShare * 100, (faster - 1) * 100, kTellShare * 100,
-                               (1 - slower) * 100, told * 100),
+        const std::string flat = flattened(told);
+        if (!flat.empty())
+            return skip(format("the flow %s near the wall filter's %.0f Hz, whose lift flattens its speed: %s",
+                               moment.c_str(), cutoff, flat.c_str()),
                         workings);
     }
     // Past what a right picture of this pass may lie off, the reading fails
