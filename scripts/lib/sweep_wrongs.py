@@ -79,7 +79,8 @@ def wrong_case(index, rng, kind):
         # drawn whole.
         case.probe_edits["transmitoffset"] = 2000
         case.wrong = "probe 1's transmit offset 2000"
-        narrow = case.board.vessels and case.board.vessels[0].diameter < 4
+        vessel = case.board.vessels[0] if case.board.vessels else None
+        narrow = vessel and vessel.diameter < 4 and _gate_misses_core(case, vessel, abs(vessel.x))
         modes = [m for m in case.modes if read.get(m) and m != "m" and (m != "pw" or narrow)]
     elif kind == "black":
         mode, display, settings = rng.choice(BLACK)
@@ -135,7 +136,7 @@ def _pitch_modes(case):
     if vessel and abs(vessel.x) >= 6 and vessel.diameter <= 4:
         if _colour_moved(vessel):
             modes += [m for m in ("colour",) if read.get(m)]
-        if read.get("pw") and _gate_misses_core(case, vessel):
+        if read.get("pw") and _gate_misses_core(case, vessel, abs(vessel.x) * PITCH_SHIFT):
             modes.append("pw")
     return modes
 
@@ -187,9 +188,11 @@ def _colour_moved(vessel):
     return across > COLOUR_PLACED[0] + COLOUR_PLACED[1] * (vessel.diameter + COLOUR_LINES)
 
 
-def _gate_misses_core(case, vessel):
-    """Whether the gate, on the line the wrong pitch fires (nearer the middle
-    by a sixth of the vessel's offset), holds no blood within a fifth of the
+def _gate_misses_core(case, vessel, moved):
+    """Whether the gate, on a line fired `moved` mm nearer the middle than
+    the one aimed at (the wrong pitch: a sixth of the vessel's offset; the
+    transmit offset, which fires the array as a phased one, every line from
+    its middle: all of it), holds no blood within a fifth of the
     vessel's peak: that line still crosses the axis at a depth of its own,
     and a vessel lying flat across the lines brings that crossing inside the
     gate, whose strip then shows the right speed. The gate takes in blood
@@ -199,7 +202,7 @@ def _gate_misses_core(case, vessel):
     fastest blood a right one does, and no check could tell its strip
     wrong."""
     angle = math.radians(vessel.angle)
-    offset = abs(vessel.x) * PITCH_SHIFT * math.cos(angle)
+    offset = moved * math.cos(angle)
     half_beam = case.field.beam(vessel.z, case.board.sound) / BEAM_ROOM / 2
     reach = (GATE_HALF + PULSE_HALF) * math.sin(angle) + half_beam * math.cos(angle)
     nearest = max(offset - reach, 0.0)

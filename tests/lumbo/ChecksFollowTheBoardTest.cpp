@@ -80,6 +80,13 @@ constexpr const char* kBesideABrightOne =
 constexpr const char* kInABrightOnesSkirt =
     "sound 1540\nspeckle 1 2 300\npoint 0 3000 60000\npoint -4000 3000 600\npoint 4000 3000 600\n";
 
+// A point 16 dB under a bright one 3 mm aside at 30 mm on the convex
+// probe, whose flank the lines' interpolation fills to within 3 dB of its
+// top: B's forecast gives it no top of its own, and compound holds it to
+// no place of B's.
+constexpr const char* kInABrighterOnesFlank =
+    "sound 1540\nspeckle 1 2 300\npoint 0 30000 30000\npoint 3000 30000 4800\n";
+
 // A point 20 dB fainter than the usual at the middle of a cyst: drawn on
 // the cyst's black, fainter than the speckle beyond its wall.
 constexpr const char* kPointInACyst =
@@ -437,6 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"PointsInABrightOnesSkirt", 2, kInABrightOnesSkirt, 20, "b",
                            "; 2 on a brighter neighbour (no top 3 dB clear of its skirt)", true},
+                      Case{"PointInABrighterOnesFlankInCompound", 2, kInABrighterOnesFlank, 70, "compound",
+                           "1 with no top of its own beside a brighter neighbour", true},
                       Case{"FaintPointInACyst", 1, kPointInACyst, 50, "b", "1 of 1 in place", true},
                       Case{"FaintPointInACystInCompound", 2, kPointInACyst, 50, "compound", "points against B: 1 ",
                            true},
@@ -1674,6 +1683,19 @@ TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTel
     EXPECT_NE(checks.front().text.find(" % off; vessel 0.400 at "), std::string::npos) << checks.front().text;
     const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(307692).c_str()));
     EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
+}
+
+// The same L64 at 88 mm loses 70 dB both ways at 8 MHz: the blood's echo
+// is forecast far under the noise, and whatever colour a right picture
+// shows of a 4 mm vessel there is the noise's: not checked, the forecast
+// saying why, however fast it flows.
+TEST_F(ColourCheckTest, BloodForecastUnderTheNoiseIsNotChecked)
+{
+    constexpr const char* kDeep = "speckle 7 2 300\nvessel -8776 96184 8776 79816 2000 400000\n";
+    std::vector<lumbo_image::Check> checks;
+    ASSERT_NO_FATAL_FAILURE(
+        expectUnchecked(kDeep, 3, 100, " dB under the noise at 88 mm: a right picture's colour there is the noise's",
+                        checks));
 }
 
 // A vessel 0.7 mm across at 45° under the linear probe, whose colour beam is

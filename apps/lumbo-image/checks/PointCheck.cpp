@@ -186,6 +186,19 @@ std::string crestWorkings(const CrestForecast& crest, bool pulls)
                          : std::string(": a top of its own, held as crowded"));
 }
 
+// The forecast of a point's crest beside a far brighter neighbour, in a
+// picture of `dbPerGrey` searched within `radius` µm of it: beside it
+// where the crowding allowed does not already reach the search's edge.
+CrestForecast crestBeside(const BeamWidth& beam, const ProbeGeometry& probe,
+                          const simulators::PciSimulatedPhantom& phantom, const PhantomPointTarget& point,
+                          const PointAllowance& allowance, double beamWidth, double radius, double dbPerGrey)
+{
+    CrestForecast crest = brighterNeighbourCrest(beam, probe, point, phantom.points(), beamWidth,
+                                                 std::min(radius, kPeakReach), kWhiteGrey * dbPerGrey);
+    crest.beside = crest.beside && allowance.offset + allowance.crowding < radius;
+    return crest;
+}
+
 // The points with no top of their own beside a brighter neighbour.
 std::string noOwnTopText(int count)
 {
@@ -271,10 +284,22 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 
 double specklePull(double width, int top, int speckle, double dbPerGrey)
 {
-    if (!(width > 0) || top <= 0)
+    if (top <= 0)
         return 0;
-    const double below = (top - std::max(speckle, 0)) * dbPerGrey;
-    return width * 3 / 4 * std::pow(10.0, -below / 20);
+    return specklePullOver(width, (top - std::max(speckle, 0)) * dbPerGrey);
+}
+
+double specklePullOver(double width, double overDb)
+{
+    return width > 0 ? width * 3 / 4 * std::pow(10.0, -overDb / 20) : 0.0;
+}
+
+double heldPull(const SpotMeasure& spot, double width, double forecastDb, bool besideBrighter)
+{
+    const double speckle =
+        std::min(specklePullOver(width, spot.below), specklePullOver(width, forecastDb - kPullUnderForecastDb));
+    const bool skirtOver = spot.clear < spot.below;
+    return skirtOver && !besideBrighter ? std::max(speckle, specklePullOver(width, spot.clear)) : speckle;
 }
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
@@ -452,10 +477,8 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // picture draws there, and the forecast adds nothing; where any is
         // allowed, it stands for the neighbour's pull, and the forecast says
         // only whether a top of its own shows.
-        CrestForecast crest =
-            brighterNeighbourCrest(beam, field.probe, point, phantom.points(), search.beamWidth,
-                                   std::min(radius, kPeakReach), kWhiteGrey * image.dbPerGrey);
-        crest.beside = crest.beside && allowance.offset + allowance.crowding < radius;
+        const CrestForecast crest =
+            crestBeside(beam, field.probe, phantom, point, allowance, search.beamWidth, radius, image.dbPerGrey);
         const bool flankPulls = crest.beside && !(allowance.crowding > 0);
         if (flankPulls && crest.dip < search.radius) {
             search.radius = crest.dip;
@@ -466,10 +489,12 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         if (map.valid)
             search.inField = [&](int u, int v) { return field.holds(map.lateral(u), map.depth(v), 500); };
         search.within = cystInterior(display, phantom, point, search.beamWidth);
-        const SpotMeasure spot = measureSpot(image, search);
+        SpotMeasure spot = measureSpot(image, search);
         const double forecast =
             pointOverSpeckleDb(phantom, speckle, point.x, point.z, point.amplitude, search.beamWidth);
         const TopForecast foreseen = topForecast(forecast);
+        if (foreseen == TopForecast::held)
+            spot.pull = heldPull(spot, search.beamWidth, forecast, crest.beside);
         const bool top = spot.top, apart = spot.apart;
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
@@ -655,7 +680,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     // B draws it as B's own allowances leave room for, and 0.3 mm more.
     double worstB = -1, worstBoard = -1;
     HeldOff fromB, fromBoard;
-    int unplaced = 0, onSkirt = 0, smallCyst = 0, foreseenFaint = 0;
+    int unplaced = 0, onSkirt = 0, smallCyst = 0, foreseenFaint = 0, noOwnTop = 0;
     const ScattererForecast speckle(phantom, beam, field.probe);
     double fainter = 0, worstFaint = -1;
     HeldOff dimmest;
@@ -672,6 +697,14 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         const PointAllowance allowance =
             pointAllowance(beam, field.probe, point.x, point.z, nearest.distance, nearest.brighter);
         const double width = allowance.width > 0 ? allowance.width : beam.at(field.probe.place(point.x, point.z).along);
+        // B's place of a point that its forecast gives no top of its own
+        // beside a brighter neighbour is no place to hold compound's to.
+        const CrestForecast crest = crestBeside(beam, field.probe, phantom, point, allowance, width,
+                                                searchRadius(phantom, point, kSearch), reference[i].dbPerGrey);
+        if (crest.beside && !crest.ownTop()) {
+            ++noOwnTop;
+            continue;
+        }
         const TopForecast foreseen =
             topForecast(pointOverSpeckleDb(phantom, speckle, point.x, point.z, point.amplitude, width));
         const std::vector<FrameLean> frames = framesReaching(beam, field, steers, point.x, point.z);
@@ -708,7 +741,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
         }
     }
     const std::string faint = tooFaintText(unplaced) + foreseenFaintText(foreseenFaint) + smallCystText(smallCyst) +
-                              onBrighterText(onSkirt);
+                              onBrighterText(onSkirt) + noOwnTopText(noOwnTop);
     // The dimmest against what it may be, where one is too faint.
     const std::string dimmer = worstFaint > 0 ? format("%.1f dB fainter at %.1f, %.1f (at most %.1f)", dimmest.off,
                                                        dimmest.point->x / 1000, dimmest.point->z / 1000,
@@ -732,7 +765,7 @@ Check checkPointsAgainstB(int display, const std::vector<DrawnPoint>& bPoints,
     };
     return {worstB <= 1 && worstFaint <= 0 && worstBoard <= 1,
             format("points against B: %zu within %.2f mm of B's%s, %s, %.2f mm off the board's%s%s%s",
-                   points.size() - unplaced - onSkirt - smallCyst - foreseenFaint, fromB.off / 1000,
+                   points.size() - unplaced - onSkirt - smallCyst - foreseenFaint - noOwnTop, fromB.off / 1000,
                    where(worstB > 1, fromB).c_str(),
                    dimmer.c_str(), fromBoard.off / 1000, where(worstBoard > 1, fromBoard).c_str(), faint.c_str(),
                    edgePoints(phantom, field).c_str()),

@@ -73,6 +73,8 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 // larger than at the top, and the point moves towards a bright grain
 // beside it by up to a share of the width.
 double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPerGrey);
+// The same for a top `overDb` dB over that speckle.
+double specklePullOver(double width, double overDb);
 
 // How far above the speckle about it (or black) a point's top must stand
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge
@@ -151,6 +153,16 @@ struct SpotMeasure {
 };
 
 SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search);
+
+// The pull allowed a spot whose forecast holds its top clear of the
+// speckle: no more than a right picture's top gives, one standing
+// kPullUnderForecastDb under its forecast over the speckle, however low
+// the picture's own top (misplaced, or a grain where no point is) stands;
+// and the pull of a far brighter neighbour's skirt over it as the picture
+// draws it, where no forecast of that neighbour's crest
+// (`besideBrighter`) allows for it already.
+constexpr double kPullUnderForecastDb = 5.0;
+double heldPull(const SpotMeasure& spot, double width, double forecastDb, bool besideBrighter);
 
 // B: every point target of the board that the picture holds, where the
 // board puts it: the peak near each, searched within 3 mm or half the way

@@ -14,6 +14,7 @@
 #include <complex>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ constexpr double kMostPulseSpan = 0.1;
 // much fainter (read fast; no fainter than a coloured pixel holds) or
 // stronger (read slow).
 constexpr double kNoiseUnsure = 2;
+// Blood this many dB under the noise at its depth: its colour is lost in
+// the noise's.
+constexpr double kNoiseOwnsDb = -8;
 // A picture reads a speed where it tells the board's flow from one this
 // share faster or slower: where a right picture of either would show, in
 // the pass shown, a speed within what a reading may lie off and what the
@@ -730,6 +734,15 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const std::string across = format("the vessel %.1f mm across a %.1f mm beam at %.0f mm",
                                       2 * vessel.radius / 1000, beamWidth / 1000, readAlong / 1000);
     workings += "\n" + across;
+    // Blood whose echo is forecast far under the noise at its depth shows
+    // no colour of its own: what a right picture colours there is the
+    // noise's, of no place, share or speed of the flow.
+    const std::optional<double> echoDb = predicted.bloodOverNoiseDb(readAlong);
+    if (echoDb && *echoDb < kNoiseOwnsDb)
+        return skip(format("its blood's echo forecast %.1f dB under the noise at %.0f mm: a right picture's colour "
+                           "there is the noise's",
+                           -*echoDb, readAlong / 1000),
+                    workings);
     // Colour drawn aside of where a right picture draws the vessel, as
     // another speed of sound, pitch or board draws it, is no picture of
     // this board, whatever its speeds.

@@ -213,15 +213,20 @@ bool ColourPrediction::misdrawn(const PhantomVessel& vessel, double clear, std::
     return true;
 }
 
-double ColourPrediction::bloodOverNoise(double along) const
+std::optional<double> ColourPrediction::bloodOverNoiseDb(double along) const
 {
     const double amplitude = phantom ? std::abs(phantom->speckleAmplitude()) : 0.0;
     const double density = phantom ? phantom->speckleDensity() : 0.0;
     if (!(amplitude > 0) || !(density > 0))
-        return 0;
-    const double db = kShippedEchoOverNoiseDb - kLossDbPerUmHz * frequency * std::max(along, 0.0) +
-                      20 * std::log10(amplitude / kShippedAmplitude) + 10 * std::log10(density / kShippedDensity);
-    return std::max(std::pow(10.0, db / 10), leastOverNoise());
+        return std::nullopt;
+    return kShippedEchoOverNoiseDb - kLossDbPerUmHz * frequency * std::max(along, 0.0) +
+           20 * std::log10(amplitude / kShippedAmplitude) + 10 * std::log10(density / kShippedDensity);
+}
+
+double ColourPrediction::bloodOverNoise(double along) const
+{
+    const std::optional<double> db = bloodOverNoiseDb(along);
+    return db ? std::max(std::pow(10.0, *db / 10), leastOverNoise()) : 0.0;
 }
 
 double ColourPrediction::leastOverNoise()

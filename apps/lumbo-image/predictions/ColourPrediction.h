@@ -19,6 +19,7 @@
 #include "simulators/PciSimulatedPhantom.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace lumbo_image {
@@ -140,6 +141,9 @@ struct ColourPrediction {
     // what the colour's threshold leaves a coloured pixel. 0 where the
     // board has no speckle.
     double bloodOverNoise(double along) const;
+    // The same in dB, before the threshold: under 0 where the noise
+    // outweighs the blood; none where the board has no speckle.
+    std::optional<double> bloodOverNoiseDb(double along) const;
     // The least a coloured pixel holds, as a power ratio.
     static double leastOverNoise();
     // A power ratio in dB.
