@@ -50,19 +50,24 @@ def edit(path, pattern, replacement):
 def run_case(case, program, shipped, work, keep):
     """Images the case; returns a (case, {mode: (line, checks.txt text)},
     exit status, error stream) for each run made of it. A picture made
-    wrong by telling the checks of a faster or slower flow is wrong only
-    where a right picture's speed is read: the right picture of its board is
-    imaged first, judged as any right one, and the wrong one is made in the
-    modes that read it."""
+    wrong is wrong only where a right picture of its board reads what it
+    holds (a faster or slower flow's speed; a target moved, added or taken
+    away; a picture the settings draw aside, collapsed or black): the right
+    picture of its board, imaged with the right settings and told of its
+    own board, is imaged first, judged as any right one, and the wrong one
+    is made in the modes that read it. The presets' speed of sound is wrong
+    on a board the sweep's right cases do not image (1200 and 2000 m/s):
+    that one is made wrong without its right twin."""
     runs = []
-    if case.kind in ("faster", "slower"):
+    if case.wrong and case.kind != "sound":
         twin = copy.copy(case)
         twin.check_board, twin.wrong, twin.kind, twin.twin = None, None, None, True
+        twin.probe_edits, twin.displays = {}, case.right_displays
         lines, status, err = run_once(twin, program, shipped, work, keep, "-right")
         runs.append((twin, lines, status, err))
         case = copy.copy(case)
         case.modes = [m for m in case.modes if m in lines and not unread_targets(
-            m, case.readable.get(m, []), lines[m][0], lines[m][1])]
+            m, case.readable.get(m, []), lines[m][0], lines[m][1]) and surely_shown(m, lines[m][1])]
         if not case.modes:
             return runs
     return runs + [(case, *run_once(case, program, shipped, work, keep))]
@@ -136,6 +141,21 @@ def point_read(shown):
         return True
     over = re.search(r"(-?\d+\.\d) dB over the speckle", shown)
     return not over or float(over.group(1)) >= PLACE_SHOWS_DB
+
+
+# The least a right strip's band is forecast over its black (dB) where the
+# spectrum's check holds a strip with no band, or too faint a one, to it.
+READABLE_BAND_DB = 6.0
+
+
+def surely_shown(mode, checks):
+    """Whether the prediction of a right picture's checks says it surely shows
+    its target: a strip read where its band is forecast too faint to be sure
+    of tells no wrong strip from a right one whose band came out faint."""
+    if mode != "pw":
+        return True
+    least = re.search(r"its mean at least (-?\d+(?:\.\d+)?) dB over the strip's black", checks)
+    return not least or float(least.group(1)) >= READABLE_BAND_DB
 
 
 def unread_targets(mode, targets, line, checks):

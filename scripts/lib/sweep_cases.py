@@ -33,6 +33,7 @@ class Case:
         self.index, self.probe, self.depth, self.board = index, probe, depth, board
         self.presets_sound = board.sound
         self.displays = {}  # (display, variable) -> value
+        self.right_displays = {}  # the display settings of a wrong case's right picture
         self.probe_edits = {}  # probes.xml element of probe 1 -> value
         self.check_board = None  # the board the checks are told of, when not the imaged one
         self.wrong = None  # what makes its pictures wrong

@@ -23,6 +23,7 @@ def wrong_case(index, rng, kind):
     has none."""
     case = right_case(index, rng, probe=1 if kind in ("pitch", "transmit offset") else None)
     case.kind = kind
+    case.right_displays = dict(case.displays)
     read = case.readable
     modes = []
     checked = copy.deepcopy(case.board)

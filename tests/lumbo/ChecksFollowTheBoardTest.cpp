@@ -80,6 +80,14 @@ constexpr const char* kBesideABrightOne =
 constexpr const char* kInABrightOnesSkirt =
     "sound 1540\nspeckle 1 2 300\npoint 0 3000 60000\npoint -4000 3000 600\npoint 4000 3000 600\n";
 
+// A pulsing vessel 0.6 mm across at 37° under the convex probe, narrower
+// than the gate's beam: its few scatterers draw the envelope well under
+// the fastest's shift, and at the cycle's trough the spectral window
+// widens the band by as many Hz as at its peak, a larger share: its
+// end-diastolic speed is held to where a right strip of its blood reads it.
+constexpr const char* kThinPulsingVessel =
+    "sound 1540\nspeckle 7 2 300\nvessel -18341 27124 -25459 9076 285 110000 1114 0.56\n";
+
 // A point 16 dB under a bright one 3 mm aside at 30 mm on the convex
 // probe, whose flank the lines' interpolation fills to within 3 dB of its
 // top: B's forecast gives it no top of its own, and compound holds it to
@@ -444,6 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                       Case{"PointsInABrightOnesSkirt", 2, kInABrightOnesSkirt, 20, "b",
                            "; 2 on a brighter neighbour (no top 3 dB clear of its skirt)", true},
+                      Case{"ThinPulsingVessel", 2, kThinPulsingVessel, 25, "pw",
+                           "as a right strip of its blood reads it", true},
                       Case{"PointInABrighterOnesFlankInCompound", 2, kInABrighterOnesFlank, 70, "compound",
                            "1 with no top of its own beside a brighter neighbour", true},
                       Case{"FaintPointInACyst", 1, kPointInACyst, 50, "b", "1 of 1 in place", true},

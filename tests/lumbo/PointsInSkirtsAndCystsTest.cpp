@@ -257,6 +257,33 @@ TEST_P(PointsInSkirtsAndCystsTest, APointInABrighterNeighboursFlankIsPlacedAsThe
     EXPECT_FALSE(crest(0, 15.9, 30000, 3000).beside);
 }
 
+// A top the forecast holds clear of the speckle is allowed the speckle's
+// pull of a right picture's top, one standing 5 dB under its forecast, at
+// the most: a grain found where the board puts no point (1.6 dB under the
+// speckle about it, where a right top stands 16.6 over it) gets no more
+// pull than that top would; a right top standing higher keeps its own. A
+// far brighter neighbour's skirt over the speckle pulls as the picture
+// draws it, unless that neighbour's crest is forecast beside the point
+// (its crowding or flank allowed for it already). In a beam 1 mm wide.
+TEST(HeldPullTest, AHeldTopIsAllowedNoMorePullThanARightPicturesTop)
+{
+    struct Case {
+        double below, clear, forecast;
+        bool beside;
+        double pull; // µm
+    };
+    for (const Case& c : {Case{-1.6, -1.6, 16.6, false, 750 * std::pow(10.0, -11.6 / 20)},
+                          Case{21.4, 21.4, 20.1, false, 750 * std::pow(10.0, -21.4 / 20)},
+                          Case{10, 3, 20, false, 750 * std::pow(10.0, -3.0 / 20)},
+                          Case{10, 3, 20, true, 750 * std::pow(10.0, -15.0 / 20)}}) {
+        lumbo_image::SpotMeasure spot;
+        spot.below = c.below;
+        spot.clear = c.clear;
+        EXPECT_NEAR(lumbo_image::heldPull(spot, 1000, c.forecast, c.beside), c.pull, 0.01)
+            << c.below << " " << c.clear << " " << c.forecast << " " << c.beside;
+    }
+}
+
 // B drawn black all over by its digital gain, 60 dB down at every depth:
 // the board lays speckle there, so the points fail, named so, though none
 // of them shows a top to hold.

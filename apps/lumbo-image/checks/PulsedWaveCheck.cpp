@@ -58,7 +58,8 @@ struct SpectralScale {
 };
 
 std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
-                          double fastest, double envelopeShare, double lowestShown, bool& passed)
+                          double fastest, double envelopeShare, double lowestShown, double forecastTrough,
+                          bool& passed)
 {
     // Columns a second: the strip draws a column every whole number of
     // pulse periods its line period holds.
@@ -78,12 +79,17 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double systoleError = std::abs(systole - fastest) / fastest;
     // Under the wall filter's cut-off a right strip shows no slower blood:
     // its envelope bottoms out anywhere from the board's diastole up to the
-    // cut-off's speed.
-    const double diastoleFrom = boardDiastole, diastoleTo = std::max(boardDiastole, lowestShown);
+    // cut-off's speed. A right strip of the board's blood, read as this one
+    // is, may bottom out elsewhere (`forecastTrough`, 0 where none).
+    const double floor = std::max(boardDiastole, lowestShown);
+    const double diastoleFrom = forecastTrough > 0 ? std::min(boardDiastole, forecastTrough) : boardDiastole;
+    const double diastoleTo = std::max(floor, forecastTrough);
     const double diastoleError =
         std::max({diastoleFrom - diastole, diastole - diastoleTo, 0.0}) / fastest;
     const std::string floorText =
-        diastoleTo > diastoleFrom ? format(", up to %.3f under the wall filter", diastoleTo) : std::string();
+        (floor > boardDiastole ? format(", up to %.3f under the wall filter", floor) : std::string()) +
+        (forecastTrough > 0 ? format(", %.3f as a right strip of its blood reads it", forecastTrough)
+                            : std::string());
     const double periodError = std::abs(period - vessel.periodSeconds) / vessel.periodSeconds;
     passed = systoleError <= kPulseShare && diastoleError <= kPulseShare && periodError <= kPulseShare;
     return format("peak systolic %.3f m/s (board's %.3f, %.0f %% off), end-diastolic %.3f (board's %.3f%s, %.0f %% "
@@ -336,8 +342,9 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         StripDrawing drawing = predicted.drawing;
         drawing.greyPerDb = stripMap().greyPerDb();
         const EnvelopeForecast forecast(predicted.blood, drawing);
-        double envelopeShare = 1;
-        const bool followed = forecast.valid() && forecast.follow(scale.rows, image.width, image.height, envelopeShare);
+        double envelopeShare = 1, troughShare = 0;
+        const bool followed = forecast.valid() &&
+                              forecast.follow(scale.rows, image.width, image.height, envelopeShare, troughShare);
         // Without a forecast, a band standing less than its edge's depth
         // over the noise shows only its brightest speckles, under its
         // fastest blood, unless a right strip is surely brighter.
@@ -354,8 +361,10 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                         : format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the "
                                  "noise; %s",
                                  noiseText.c_str(), kEdgeDb, predictedText.c_str())};
-        const std::string pulsed = pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
-                                                 predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
+        const std::string pulsed =
+            pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
+                          predicted.drawn(predicted.wallFilter) / envelopeShare,
+                          followed ? fastest / 1e6 * troughShare / envelopeShare : 0.0, passed);
         const std::string workings =
             format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where a right strip of "
                    "the board's blood passing the gate (%.0f µm across the beam), its band %.1f dB over black, "

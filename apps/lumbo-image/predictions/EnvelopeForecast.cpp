@@ -167,22 +167,30 @@ double EnvelopeForecast::share(const StripScale& scale, int width, int height) c
 
 bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, double& share) const
 {
+    double trough = 0;
+    return follow(scale, width, height, share, trough);
+}
+
+bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, double& share, double& trough) const
+{
     if (!valid() || width <= 0 || height <= 0)
         return false;
     const double shiftRows = m_drawing.shift * m_drawing.prp * height;
     const double columnSeconds = std::max(m_drawing.perColumn, 1) * m_drawing.prp;
-    std::vector<double> shares;
+    std::vector<double> shares, troughs;
     for (int sweep = 0; sweep < kSweeps; ++sweep) {
         const RgbImage image = strip(scale, width, height, sweep * width * columnSeconds);
         if (image.empty())
             return false;
         const DopplerEnvelope read = readEnvelope(image, scale);
         // Read as the check reads a pulsing strip: the cycle fitted to the
-        // envelope, its top the peak.
+        // envelope, its top the peak, its bottom the trough.
         if (m_gate.vessel.pulses) {
             const SineFit fit = fitAbout(read.envelope, m_gate.vessel.periodSeconds / columnSeconds);
-            if (fit.valid)
+            if (fit.valid) {
                 shares.push_back((fit.mean + std::abs(fit.amplitude)) / shiftRows);
+                troughs.push_back((fit.mean - std::abs(fit.amplitude)) / shiftRows);
+            }
             continue;
         }
         double sum = 0;
@@ -197,9 +205,13 @@ bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, do
     }
     if (shares.empty())
         return false;
-    const auto middle = shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2);
-    std::nth_element(shares.begin(), middle, shares.end());
-    share = *middle;
+    const auto median = [](std::vector<double>& values) {
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    };
+    share = median(shares);
+    trough = troughs.empty() ? 0.0 : median(troughs);
     return true;
 }
 

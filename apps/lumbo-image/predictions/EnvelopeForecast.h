@@ -68,6 +68,11 @@ public:
     // The same, false where no sweep's envelope is read (its band too faint
     // at the level drawn to follow, or no cycle in it).
     bool follow(const StripScale& scale, int width, int height, double& share) const;
+    // The same, and for a pulsing flow the share at which its envelope
+    // lies at the cycle's trough (the fitted cycle's bottom; 0 for a steady
+    // flow): at the slow end the spectral window and the wall filter widen
+    // the band by as many Hz as at its peak, a larger share of its shift.
+    bool follow(const StripScale& scale, int width, int height, double& share, double& trough) const;
     // Lays the gate's `along`: its samples at `sampleRate` Hz summed
     // through the demodulation's `taps`, a pulse of `wavelength` µm in a
     // medium of `sound` m/s.
