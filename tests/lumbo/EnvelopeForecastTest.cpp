@@ -156,17 +156,18 @@ TEST(EnvelopeForecastTest, FollowsACycleOnlyWhereItsBandShows)
     for (const double bandDb : {20.0, 3.0, -30.0}) {
         lumbo_image::StripDrawing d = drawing();
         d.bandDb = bandDb;
-        double share = 0, trough = 0;
-        const bool followed =
-            lumbo_image::EnvelopeForecast(gate, d).follow(kStripScale, 320, kStripRows, share, trough);
+        lumbo_image::EnvelopeForecast::Sweeps sweeps;
+        const bool followed = lumbo_image::EnvelopeForecast(gate, d).follow(kStripScale, 320, kStripRows, sweeps);
         // Drawn far under black, the strip shows no band and no cycle.
         EXPECT_EQ(followed, bandDb > 0) << bandDb;
         if (followed) {
-            EXPECT_GT(share, 0.5) << bandDb;
+            EXPECT_GT(sweeps.peak, 0.5) << bandDb;
+            EXPECT_LE(sweeps.lowest, sweeps.peak) << bandDb;
+            EXPECT_GE(sweeps.highest, sweeps.peak) << bandDb;
             // The board's trough is half its peak: the envelope bottoms
             // out about half way down its top.
-            EXPECT_LT(trough, 0.6 * share) << bandDb;
-            EXPECT_GT(trough, 0.45 * share) << bandDb;
+            EXPECT_LT(sweeps.trough, 0.6 * sweeps.peak) << bandDb;
+            EXPECT_GT(sweeps.trough, 0.45 * sweeps.peak) << bandDb;
         }
     }
 }

@@ -257,6 +257,29 @@ TEST_P(PointsInSkirtsAndCystsTest, APointInABrighterNeighboursFlankIsPlacedAsThe
     EXPECT_FALSE(crest(0, 15.9, 30000, 3000).beside);
 }
 
+// A point 3.5 mm beside one 8.5 dB brighter at 32 mm under the linear
+// probe, told 1.9 mm off, 2.2 mm from the brighter one: where the board
+// puts none, the picture's top there is the two spots' crest, which does
+// not part 6 dB down. The forecast of the crest beside that brighter
+// neighbour gives it a top of its own and the pull the neighbour's flank
+// gives it, some 0.1 mm: the crowding allowed is no more than that, and
+// the picture fails; held to the board, it passes.
+TEST_P(PointsInSkirtsAndCystsTest, APointToldTowardsABrighterNeighbourFails)
+{
+    const std::string board = "sound " + std::to_string(GetParam()) + "\nspeckle 99067 2 300\n" +
+                              "point -10900 32300 10416\npoint -7400 32300 27568\n";
+    const lumbo_image::Check right = imageB(phantomOf(board), 1, 61);
+    EXPECT_TRUE(right.passed) << right.text << "\n" << right.workings;
+    EXPECT_NE(right.text.find("2 of 2 in place"), std::string::npos) << right.text;
+    std::string told = board;
+    told.replace(told.find("point -10900 32300"), 18, "point -9300 33300");
+    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
+    EXPECT_NE(moved.text.find("at -9.3, 33.3"), std::string::npos) << moved.text;
+    EXPECT_TRUE(std::regex_search(moved.workings, std::regex(R"(at -9\.3, 33\.3: [^\n]*, 0\.[01]\d of crowding)")))
+        << moved.workings;
+}
+
 // A top the forecast holds clear of the speckle is allowed the speckle's
 // pull of a right picture's top, one standing 5 dB under its forecast, at
 // the most: a grain found where the board puts no point (1.6 dB under the

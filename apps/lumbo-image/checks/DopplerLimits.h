@@ -11,6 +11,12 @@ namespace lumbo_image {
 // at: about 78°.
 constexpr double kLeastCosine = 0.2;
 
+// A picture reads a speed where it tells the board's flow from one this
+// share faster or slower: where right pictures of either may show a speed
+// within what a reading may lie off of the other's (a thin vessel's few
+// scatterers give each pass, each sweep, its own), one picture cannot tell.
+constexpr double kTellShare = 0.3;
+
 // θ in degrees, 0 to 90, of a line against the flow of that cos θ.
 double degreesOf(double cosine);
 

@@ -475,8 +475,9 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         // leaves the spot no width on that side. Where the crowding allowed
         // already reaches the search's edge, it allows whatever top the
         // picture draws there, and the forecast adds nothing; where any is
-        // allowed, it stands for the neighbour's pull, and the forecast says
-        // only whether a top of its own shows.
+        // allowed, it stands for the neighbour's pull, no more than the
+        // forecast's (the least favourable of the lines' places and phases),
+        // and the forecast says whether a top of its own shows.
         const CrestForecast crest =
             crestBeside(beam, field.probe, phantom, point, allowance, search.beamWidth, radius, image.dbPerGrey);
         const bool flankPulls = crest.beside && !(allowance.crowding > 0);
@@ -499,7 +500,10 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
         const double offset = spot.offset, width = spot.width, pull = spot.pull, below = spot.below;
         const double clear = spot.clear;
         const double flank = flankPulls ? crest.pull : 0;
-        std::string said = pointWorkings(point, spot, allowance, apart ? 0 : allowance.crowding, flank, 2.0 * mx,
+        const double crowding = apart          ? 0
+                                : crest.beside ? std::min(allowance.crowding, crest.pull)
+                                               : allowance.crowding;
+        std::string said = pointWorkings(point, spot, allowance, crowding, flank, 2.0 * mx,
                                          image.dbPerGrey);
         workings += said.insert(said.size() - 1,
                                 "; " + forecastWorkings(forecast, foreseen) + crestWorkings(crest, flankPulls));
@@ -535,7 +539,6 @@ Check checkPoints(int display, const simulators::PciSimulatedPhantom& phantom)
             ++unplaced;
             continue;
         }
-        const double crowding = apart ? 0 : allowance.crowding;
         const double tolerance = allowance.offset + crowding + pull + spot.plateau + flank;
         within += offset <= tolerance;
         crowded += !apart;

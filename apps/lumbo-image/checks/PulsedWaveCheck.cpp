@@ -8,6 +8,7 @@
 #include "lumbo-image/phantom/PhantomMotion.h"
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/checks/DopplerEnvelope.h"
+#include "lumbo-image/predictions/EnvelopeForecast.h"
 #include "lumbo-image/predictions/PulsedWavePrediction.h"
 #include "lumbo-image/session/ImageGrab.h"
 #include "lumbo-image/session/ModeAim.h"
@@ -58,9 +59,10 @@ struct SpectralScale {
 };
 
 std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scale, const PhantomVessel& vessel,
-                          double fastest, double envelopeShare, double lowestShown, double forecastTrough,
-                          bool& passed)
+                          double fastest, const EnvelopeForecast::Sweeps& sweeps, double lowestShown, bool& passed)
 {
+    const double envelopeShare = sweeps.peak;
+    const double forecastTrough = fastest * sweeps.trough / envelopeShare;
     // Columns a second: the strip draws a column every whole number of
     // pulse periods its line period holds.
     const int prp = lumboGetParam("PW PRP"), lrp = lumboGetParam("PW LRP");
@@ -76,7 +78,16 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
     const double systole = fit.mean + std::abs(fit.amplitude), diastole = fit.mean - std::abs(fit.amplitude);
     const double boardDiastole = fastest * (1 - vessel.pulsatility);
     const double period = fit.period * columnSeconds;
-    const double systoleError = std::abs(systole - fastest) / fastest;
+    // A thin vessel's few scatterers give each sweep its own peak: a right
+    // strip's lies anywhere between the forecast's sweeps' lowest and
+    // highest.
+    const double systoleFrom = fastest * std::min(sweeps.lowest / envelopeShare, 1.0);
+    const double systoleTo = fastest * std::max(sweeps.highest / envelopeShare, 1.0);
+    const double systoleError = std::max({systoleFrom - systole, systole - systoleTo, 0.0}) / fastest;
+    const std::string sweepsText =
+        systoleTo - systoleFrom > 0.005 * fastest
+            ? format(", %.3f to %.3f as right strips of its blood read it", systoleFrom, systoleTo)
+            : std::string();
     // Under the wall filter's cut-off a right strip shows no slower blood:
     // its envelope bottoms out anywhere from the board's diastole up to the
     // cut-off's speed. A right strip of the board's blood, read as this one
@@ -92,9 +103,10 @@ std::string pulsedReading(const DopplerEnvelope& read, const SpectralScale& scal
                             : std::string());
     const double periodError = std::abs(period - vessel.periodSeconds) / vessel.periodSeconds;
     passed = systoleError <= kPulseShare && diastoleError <= kPulseShare && periodError <= kPulseShare;
-    return format("peak systolic %.3f m/s (board's %.3f, %.0f %% off), end-diastolic %.3f (board's %.3f%s, %.0f %% "
-                  "of the peak off), period %.3f s (board's %.3f, %.0f %% off)",
-                  systole, fastest, systoleError * 100, diastole, boardDiastole, floorText.c_str(),
+    return format("peak systolic %.3f m/s (board's %.3f%s, %.0f %% off), end-diastolic %.3f (board's %.3f%s, %.0f "
+                  "%% of the peak off), period %.3f s (board's %.3f, %.0f %% off)",
+                  systole, fastest, sweepsText.c_str(), systoleError * 100, diastole, boardDiastole,
+                  floorText.c_str(),
                   diastoleError * 100, period, vessel.periodSeconds, periodError * 100);
 }
 
@@ -342,9 +354,9 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
         StripDrawing drawing = predicted.drawing;
         drawing.greyPerDb = stripMap().greyPerDb();
         const EnvelopeForecast forecast(predicted.blood, drawing);
-        double envelopeShare = 1, troughShare = 0;
-        const bool followed = forecast.valid() &&
-                              forecast.follow(scale.rows, image.width, image.height, envelopeShare, troughShare);
+        EnvelopeForecast::Sweeps sweeps;
+        const bool followed = forecast.valid() && forecast.follow(scale.rows, image.width, image.height, sweeps);
+        const double envelopeShare = followed ? sweeps.peak : 1.0;
         // Without a forecast, a band standing less than its edge's depth
         // over the noise shows only its brightest speckles, under its
         // fastest blood, unless a right strip is surely brighter.
@@ -361,10 +373,25 @@ Check spectrumVerdict(int display, const simulators::PciSimulatedPhantom& phanto
                         : format("%s; a pulsing band's envelope is read where it stands %.0f dB or more over the "
                                  "noise; %s",
                                  noiseText.c_str(), kEdgeDb, predictedText.c_str())};
+        // Where right strips of its blood peak so far apart from sweep to
+        // sweep that one of a flow 30 % faster or slower, at its sweeps'
+        // median, reads within what a reading of this one may lie off, no
+        // strip tells them.
+        const double lowest = sweeps.lowest / sweeps.peak, highest = sweeps.highest / sweeps.peak;
+        if (followed && (1 + kTellShare <= highest + kPulseShare || 1 - kTellShare >= lowest - kPulseShare))
+            return {true,
+                    format("spectrum: not checked: right strips of the blood passing the gate peak at %.2f to %.2f "
+                           "of the fastest's shift from sweep to sweep: one strip cannot tell a flow %.0f %% faster "
+                           "or slower (%s)",
+                           sweeps.lowest, sweeps.highest, kTellShare * 100, board.c_str()),
+                    false,
+                    format("%s; a right strip of the board's blood passing the gate (%.0f µm across the beam), its "
+                           "band %.1f dB over black, over %d sweeps; %s",
+                           noiseText.c_str(), predicted.blood.width, drawing.bandDb, EnvelopeForecast::kSweeps,
+                           predictedText.c_str())};
         const std::string pulsed =
-            pulsedReading(read, scale, vessel, fastest / 1e6, envelopeShare,
-                          predicted.drawn(predicted.wallFilter) / envelopeShare,
-                          followed ? fastest / 1e6 * troughShare / envelopeShare : 0.0, passed);
+            pulsedReading(read, scale, vessel, fastest / 1e6, followed ? sweeps : EnvelopeForecast::Sweeps{},
+                          predicted.drawn(predicted.wallFilter) / envelopeShare, passed);
         const std::string workings =
             format("%s, its envelope at %.1f %% of its height, %.1f dB under its brightest, where a right strip of "
                    "the board's blood passing the gate (%.0f µm across the beam), its band %.1f dB over black, "

@@ -70,11 +70,6 @@ constexpr double kNoiseUnsure = 2;
 // Blood this many dB under the noise at its depth: its colour is lost in
 // the noise's.
 constexpr double kNoiseOwnsDb = -8;
-// A picture reads a speed where it tells the board's flow from one this
-// share faster or slower: where a right picture of either would show, in
-// the pass shown, a speed within what a reading may lie off and what the
-// forecast of one pass's blood may err, one picture cannot tell.
-constexpr double kTellShare = 0.3;
 // A right picture of a thin vessel lies off the forecast of its own pass's
 // blood by this share (σ) of how far its speed moves from pass to pass
 // (measured over two dozen vessels of 0.6-1.0 mm across on the linear

@@ -16,8 +16,6 @@ namespace {
 
 // A scatterer echoes from this far across the line, in the beam's widths.
 constexpr double kEchoWidths = 1.5;
-// Sweeps forecast one after another; their median is read.
-constexpr int kSweeps = 5;
 
 } // namespace
 
@@ -167,11 +165,14 @@ double EnvelopeForecast::share(const StripScale& scale, int width, int height) c
 
 bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, double& share) const
 {
-    double trough = 0;
-    return follow(scale, width, height, share, trough);
+    Sweeps read;
+    if (!follow(scale, width, height, read))
+        return false;
+    share = read.peak;
+    return true;
 }
 
-bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, double& share, double& trough) const
+bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, Sweeps& read) const
 {
     if (!valid() || width <= 0 || height <= 0)
         return false;
@@ -182,11 +183,11 @@ bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, do
         const RgbImage image = strip(scale, width, height, sweep * width * columnSeconds);
         if (image.empty())
             return false;
-        const DopplerEnvelope read = readEnvelope(image, scale);
+        const DopplerEnvelope envelope = readEnvelope(image, scale);
         // Read as the check reads a pulsing strip: the cycle fitted to the
         // envelope, its top the peak, its bottom the trough.
         if (m_gate.vessel.pulses) {
-            const SineFit fit = fitAbout(read.envelope, m_gate.vessel.periodSeconds / columnSeconds);
+            const SineFit fit = fitAbout(envelope.envelope, m_gate.vessel.periodSeconds / columnSeconds);
             if (fit.valid) {
                 shares.push_back((fit.mean + std::abs(fit.amplitude)) / shiftRows);
                 troughs.push_back((fit.mean - std::abs(fit.amplitude)) / shiftRows);
@@ -195,7 +196,7 @@ bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, do
         }
         double sum = 0;
         int count = 0;
-        for (const double rows : read.envelope)
+        for (const double rows : envelope.envelope)
             if (!std::isnan(rows)) {
                 sum += rows / shiftRows;
                 ++count;
@@ -210,8 +211,11 @@ bool EnvelopeForecast::follow(const StripScale& scale, int width, int height, do
         std::nth_element(values.begin(), middle, values.end());
         return *middle;
     };
-    share = median(shares);
-    trough = troughs.empty() ? 0.0 : median(troughs);
+    const auto [lowest, highest] = std::minmax_element(shares.begin(), shares.end());
+    read.lowest = *lowest;
+    read.highest = *highest;
+    read.peak = median(shares);
+    read.trough = troughs.empty() ? 0.0 : median(troughs);
     return true;
 }
 

@@ -54,6 +54,9 @@ struct StripDrawing {
 
 class EnvelopeForecast {
 public:
+    // The sweeps one after another from the board's start whose envelopes
+    // the forecast reads.
+    static constexpr int kSweeps = 5;
     EnvelopeForecast(const GateBlood& gate, const StripDrawing& drawing);
 
     bool valid() const;
@@ -68,11 +71,17 @@ public:
     // The same, false where no sweep's envelope is read (its band too faint
     // at the level drawn to follow, or no cycle in it).
     bool follow(const StripScale& scale, int width, int height, double& share) const;
-    // The same, and for a pulsing flow the share at which its envelope
-    // lies at the cycle's trough (the fitted cycle's bottom; 0 for a steady
-    // flow): at the slow end the spectral window and the wall filter widen
-    // the band by as many Hz as at its peak, a larger share of its shift.
-    bool follow(const StripScale& scale, int width, int height, double& share, double& trough) const;
+    // What the sweeps read, as shares of the fastest's shift: the median
+    // of their peaks (`share` above) and the lowest and highest of them,
+    // and for a pulsing flow the median share at which its envelope lies at
+    // the cycle's trough (the fitted cycle's bottom; 0 for a steady flow):
+    // at the slow end the spectral window and the wall filter widen the
+    // band by as many Hz as at its peak, a larger share of its shift.
+    struct Sweeps {
+        double peak = 1, lowest = 1, highest = 1;
+        double trough = 0;
+    };
+    bool follow(const StripScale& scale, int width, int height, Sweeps& read) const;
     // Lays the gate's `along`: its samples at `sampleRate` Hz summed
     // through the demodulation's `taps`, a pulse of `wavelength` µm in a
     // medium of `sound` m/s.
