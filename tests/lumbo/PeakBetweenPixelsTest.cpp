@@ -586,6 +586,27 @@ TEST(FaintSpotTest, AClippedTopIsPlacedAtTheMiddleOfItsWhite)
     EXPECT_NEAR(grey.width, 2.3548 * kBeamSigma, 0.05 * 2.3548 * kBeamSigma);
 }
 
+// Deep under a wide beam a very bright point's white top runs as a streak
+// two beams wide across it, its brightest pixel by one end: the white is
+// taken whole, and the point placed at its middle, not at the middle of
+// the part nearest that pixel.
+TEST(FaintSpotTest, AWhiteStreakTwoBeamsWideIsPlacedAtItsMiddle)
+{
+    GreyImage image;
+    image.width = 64;
+    image.height = 44;
+    image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 20);
+    for (int u = 16; u <= 44; ++u)
+        image.pixels[static_cast<std::size_t>(22 * image.width + u)] = 252;
+    image.pixels[static_cast<std::size_t>(22 * image.width + 17)] = 255;
+    lumbo_image::SpotSearch search = searchNearTheSpot();
+    search.radius = 3000;
+    const lumbo_image::SpotMeasure white = lumbo_image::measureSpot(image, search);
+    ASSERT_TRUE(white.top) << white.noTop;
+    EXPECT_TRUE(white.clipped);
+    EXPECT_LT(white.offset, 0.5 * kPitch);
+}
+
 // On a display whose range and reject level reach past the converter's full
 // scale, a very bright point is cut flat under white, at the grey that full
 // scale draws at: its top is placed at the middle of that flat as a white

@@ -340,8 +340,10 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     }
     spot.peak = found.grey;
     spot.onBrighter = topOnBrighterSkirt(image, found, search.at, search.radius, search.within, search.skirts);
-    // A top clipped white spreads as wide as the beam there, and further.
-    const int box = static_cast<int>(2 * kPeakReach / std::min(mx, my));
+    // A top clipped white spreads as wide as the beam there, and further:
+    // the white is taken whole as far as two beams' widths from the
+    // brightest pixel, which may lie at its end.
+    const int box = static_cast<int>(2 * std::max(kPeakReach, search.beamWidth) / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
     spot.clipped = clipped.valid || found.grey >= image.fullScale - kClippedGreys;
     spot.plateau = spot.clipped ? search.lineSpacing / 2 : 0;
