@@ -1619,8 +1619,11 @@ TEST_F(ColourCheckTest, SlowFlowAboutTheCutOffReadsTheMeanTheEnsembleLeaves)
 // cut-off all through its cycle: the filter still leaves a good part of its
 // power, and keeps its speed as it keeps a steady flow's, lifted as its
 // response over the ensemble says. The picture is read at the moment its
-// lines fired, within the lift worked out, and fails against the vessel 30 %
-// slower or faster, not held to its direction alone.
+// lines fired, within the lift worked out, and fails against the vessel 40 %
+// slower or faster, not held to its direction alone. (Held to one 30 %
+// faster, the lift's flattening leaves its forecast some 27 % faster, and a
+// right picture of this pass may read 9 % off its own: at the edge of the
+// 16 % a reading here may lie off.)
 TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
 {
     const auto board = [](int peak) {
@@ -1643,7 +1646,7 @@ TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
     EXPECT_TRUE(std::regex_search(own.workings, std::regex("order 1\\) leaves their mean [0-9.]+ % above the "
                                                            "flow's (1[0-9]|2[0-9])[0-9] Hz")))
         << own.workings;
-    for (const int peak : {31500, 58500}) {
+    for (const int peak : {27000, 63000}) {
         const lumbo_image::Check wrong = lumbo_image::checkFlow(0, phantomOf(board(peak).c_str()), shown);
         EXPECT_FALSE(wrong.passed) << wrong.text << "\n" << wrong.workings;
         EXPECT_NE(wrong.text.find(" % off; vessel "), std::string::npos) << wrong.text;
