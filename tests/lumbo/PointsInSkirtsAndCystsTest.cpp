@@ -81,6 +81,15 @@ protected:
         return checks;
     }
 
+    // The same picture held to `board` with the point statement `from`
+    // told as `to`: its points' check.
+    static lumbo_image::Check toldElsewhere(const std::string& board, const std::string& from, const std::string& to)
+    {
+        std::string told = board;
+        told.replace(told.find(from), from.size(), to);
+        return lumbo_image::checkPoints(0, phantomOf(told));
+    }
+
     lumbo_test::ShippedDefaults defaults{{.autoRun = true, .probeCodes = {1, 2, 3}}};
 };
 
@@ -183,9 +192,7 @@ TEST_P(PointsInSkirtsAndCystsTest, CrowdedAndClippedPointsAreHeldAsFarAsTheirDra
     const lumbo_image::Check pulled = imageB(phantomOf(crowded), 3, 80);
     EXPECT_TRUE(pulled.passed) << pulled.text << "\n" << pulled.workings;
     EXPECT_NE(pulled.text.find("2 of 2 in place"), std::string::npos) << pulled.text;
-    std::string told = crowded;
-    told.replace(told.find("point 0 75100"), 13, "point -2000 75100");
-    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    const lumbo_image::Check moved = toldElsewhere(crowded, "point 0 75100", "point -2000 75100");
     EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
     EXPECT_NE(moved.text.find("at -2.0, 75.1"), std::string::npos) << moved.text;
 
@@ -231,9 +238,7 @@ TEST_P(PointsInSkirtsAndCystsTest, APointInABrighterNeighboursFlankIsPlacedAsThe
         << check.text;
     const std::regex why(R"(at 3\.0, 30\.0: .*beside a neighbour 15\.9 dB brighter 3\.00 mm .*: no top of its own)");
     EXPECT_TRUE(std::regex_search(check.workings, why)) << check.workings;
-    std::string told = pair;
-    told.replace(told.find("point 3000 30000"), 16, "point 5000 30000");
-    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    const lumbo_image::Check moved = toldElsewhere(pair, "point 3000 30000", "point 5000 30000");
     EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
     EXPECT_NE(moved.text.find("at 5.0, 30.0"), std::string::npos) << moved.text;
 
@@ -271,9 +276,7 @@ TEST_P(PointsInSkirtsAndCystsTest, APointToldTowardsABrighterNeighbourFails)
     const lumbo_image::Check right = imageB(phantomOf(board), 1, 61);
     EXPECT_TRUE(right.passed) << right.text << "\n" << right.workings;
     EXPECT_NE(right.text.find("2 of 2 in place"), std::string::npos) << right.text;
-    std::string told = board;
-    told.replace(told.find("point -10900 32300"), 18, "point -9300 33300");
-    const lumbo_image::Check moved = lumbo_image::checkPoints(0, phantomOf(told));
+    const lumbo_image::Check moved = toldElsewhere(board, "point -10900 32300", "point -9300 33300");
     EXPECT_FALSE(moved.passed) << moved.text << "\n" << moved.workings;
     EXPECT_NE(moved.text.find("at -9.3, 33.3"), std::string::npos) << moved.text;
     EXPECT_TRUE(std::regex_search(moved.workings, std::regex(R"(at -9\.3, 33\.3: [^\n]*, 0\.[01]\d of crowding)")))
