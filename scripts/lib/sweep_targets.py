@@ -31,6 +31,10 @@ CONVEX_SKIRT_FROM = 28.0
 # beam a middle whose darkness its few scatterers by the wall decide: right
 # pictures read it surely from this many beam widths.
 CONVEX_CYST_WIDTHS = 1.15
+# A cyst whose middle reaches up to where the receive aperture opens fewer
+# elements than this is lit past its forecast by the short row's skirt: the
+# checks leave it unread.
+CYST_LEAST_ELEMENTS = 8
 
 
 def end_widened(field, x, z, width):
@@ -44,6 +48,14 @@ def end_widened(field, x, z, width):
     return width / (1 - cut)
 
 
+def receive_elements(field, along):
+    """How many elements the receive aperture opens `along` mm down a line:
+    those within a quarter of the depth either side of it, in pairs about
+    the line (at least two, the record's at most)."""
+    per_side = math.floor(max(along, 0.0) / (2 * F_NUMBER * field.pitch) + 0.5)
+    return min(max(2 * per_side, 2), APERTURE_ELEMENTS)
+
+
 class Cyst:
     def __init__(self, x, z, radius):
         self.x, self.z, self.radius = round(x, 1), round(z, 1), round(radius, 2)
@@ -52,12 +64,15 @@ class Cyst:
         """Whether a right picture down to `reach` mm along its lines draws
         this cyst's middle dark enough to be read: its radius a beam's width
         or more (the beam as the checks take it, widened by the array's
-        end), and on the convex probe above the depth its skirt lights a
-        middle from, with room for the skirt."""
+        end), its middle below where the receive aperture opens too few
+        elements, and on the convex probe above the depth its skirt lights
+        a middle from, with room for the skirt."""
         _, along = field.line_of(self.x, self.z)
         if along > reach:
             return False
         width = end_widened(field, self.x, self.z, field.tapered_beam(along, sound))
+        if receive_elements(field, along - (self.radius - width / 2)) < CYST_LEAST_ELEMENTS:
+            return False
         if field.radius:
             return along <= CONVEX_SKIRT_FROM and self.radius >= CONVEX_CYST_WIDTHS * width
         return self.radius >= width

@@ -445,7 +445,9 @@ TEST_P(PointsInSkirtsAndCystsTest, ABrightPointsFringeIsNoCyst)
 // saying why (the main lobe alone forecasts it over 13 dB dark); the same
 // cyst near the focus is read, and so is one whose middle a point at its
 // centre cuts through its side quarters, by the quarters above and below,
-// which keep their axis.
+// which keep their axis. A cyst 8 mm down, whose middle reaches up to where
+// the receive aperture opens four elements, is not checked: so short a row
+// lights it past the forecast.
 TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
 {
     ASSERT_EQ(lumboActivateProbeConnector(1), 1);
@@ -466,10 +468,15 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
     const struct {
         const char* board;
         bool readable;
+        const char* unread; // what the line says where it is not
     } cases[] = {
-        {"speckle 77311 2 300\ncyst 10100 44000 1830\n", false},
-        {"speckle 77311 2 300\ncyst 10100 25000 1830\n", true},
-        {"speckle 10110 2 300\npoint -12700 14000 1856\ncyst -12700 14000 1640\n", true},
+        {"speckle 77311 2 300\ncyst 10100 44000 1830\n", false,
+         "of its echo drawn more than that width aside), leave its middle "},
+        {"speckle 77311 2 300\ncyst 10100 25000 1830\n", true, ""},
+        {"speckle 10110 2 300\npoint -12700 14000 1856\ncyst -12700 14000 1640\n", true, ""},
+        {"speckle 81165 2 300\npoint -7600 7700 1293\ncyst -7600 7700 1680\n", false,
+         "where the receive aperture opens 4 elements, under 8: a beam of so few throws the echo of the speckle "
+         "past its wall further in than forecast"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.board);
@@ -482,12 +489,10 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
         mainLobe.profile = {};
         const double alone = lumbo_image::forecastDarkness(board, lumbo_image::ScattererForecast(board, beam, probe),
                                                            mainLobe);
-        if (!c.readable) {
+        EXPECT_NE(forecast.unread.find(c.unread), std::string::npos) << forecast.unread;
+        if (&c == &cases[0]) {
             EXPECT_GT(alone, lumbo_image::kCystForecastDb + 3);
             EXPECT_LT(forecast.forecastDarker, alone - 5);
-            EXPECT_NE(forecast.unread.find("of its echo drawn more than that width aside), leave its middle "),
-                      std::string::npos)
-                << forecast.unread;
         }
     }
     const auto pointed = phantomOf(sound + cases[2].board);

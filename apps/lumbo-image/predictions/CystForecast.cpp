@@ -165,6 +165,14 @@ CystForecast placed(const simulators::PciSimulatedPhantom::Cyst& cyst, const Ima
     return forecast;
 }
 
+// How many elements the receive aperture opens at `depth` µm.
+std::size_t receiveElements(const BeamWidth& beam, double depth)
+{
+    std::vector<double> positions, weights;
+    beam.receiveRow(depth, positions, weights);
+    return positions.size();
+}
+
 } // namespace
 
 CystForecast spotAt(const ImagedField& field, const BeamWidth& beam, double x, double z)
@@ -198,6 +206,12 @@ std::vector<CystForecast> forecastCysts(const simulators::PciSimulatedPhantom& p
         else if (cyst.radius < forecast.beamWidth)
             forecast.unread = format("its radius %.2f mm is under the beam's width there (%.2f mm)",
                                      cyst.radius / 1000, forecast.beamWidth / 1000);
+        else if (const std::size_t open = receiveElements(beam, along - forecast.middle);
+                 open < kCystLeastReceiveElements)
+            forecast.unread = format("its middle reaches up to %.1f mm down its line, where the receive aperture "
+                                     "opens %zu elements, under %zu: a beam of so few throws the echo of the "
+                                     "speckle past its wall further in than forecast",
+                                     (along - forecast.middle) / 1000, open, kCystLeastReceiveElements);
         else if (forecast.middle < kCystMiddleLeast)
             forecast.unread = format("its radius %.2f mm leaves no middle %.2f mm wide", cyst.radius / 1000,
                                      kCystMiddleLeast / 1000);

@@ -49,6 +49,14 @@ constexpr int kCystMiddlePercent = 75;
 // (its spot and the side lobes' skirt), no further along the beam than
 // its pulse (µm either way; the display's filters lengthen it).
 constexpr double kPointArcHalf = 400;
+// A cyst is read where the receive aperture opens at least this many
+// elements at its middle's shallowest: a row of six or fewer, near the
+// array, throws a scatterer's echo further aside than its pattern
+// forecasts, and over the sweep's boards right pictures of cysts whose
+// middles reached up there (8-12 mm down the convex probe's lines) drew
+// them as much as 16 dB brighter than forecast, where a deeper one's lay
+// within 9 dB of it.
+constexpr std::size_t kCystLeastReceiveElements = 8;
 // The speckle about a cyst is read in a ring from a beam's width past its
 // wall, as wide as the cyst and at least 2 mm, clear of every other target
 // by 2 mm.
