@@ -40,6 +40,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <numbers>
 #include <regex>
@@ -1009,6 +1010,26 @@ protected:
         return off == std::string::npos ? 1000 : std::stoi(text.substr(text.rfind(", ", off) + 2));
     }
 
+    // `phantom` imaged in colour under `probe` down to `depth` mm, then
+    // the last `passes` passes of the cine drawn in turn, `each` given the
+    // board's time of each.
+    void replayPasses(const simulators::PciSimulatedPhantom& phantom, int probe, int depth, int passes,
+                      const std::function<void(const lumbo_image::BoardTime&)>& each)
+    {
+        ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, probe, depth));
+        const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
+        lumbo_image::ModeSession session(mode, {&phantom, depth, true}, std::chrono::seconds(120));
+        std::string error;
+        ASSERT_TRUE(session.start(error)) << error;
+        lumbo_image::CineReplay cine(mode, session);
+        ASSERT_TRUE(cine.acquire(passes, error)) << error;
+        cine.replay(passes, [&](int) {
+            each(session.inputs({}).shown);
+            return true;
+        });
+        session.stop();
+    }
+
     // The colour check of `board` imaged under `probe` down to `depth` mm
     // (`own`), and of the same picture held to each of `told` (`held`), at
     // the pass the main job reads: one pass drawn, and where it cannot
@@ -1798,20 +1819,11 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
 TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
 {
     constexpr const char* kThin = "speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 365000\n";
-    constexpr int kPasses = 4;
     const simulators::PciSimulatedPhantom phantom = phantomOf(kThin);
     const simulators::PciSimulatedPhantom slower =
         phantomOf("speckle 57962 2 300\nvessel -24637 22319 -5563 9481 500 281000\n");
-    ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, 1, 21));
-    const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
-    lumbo_image::ModeSession session(mode, {&phantom, 21, true}, std::chrono::seconds(120));
-    std::string error;
-    ASSERT_TRUE(session.start(error)) << error;
-    lumbo_image::CineReplay cine(mode, session);
-    ASSERT_TRUE(cine.acquire(kPasses, error)) << error;
     int toldApart = 0;
-    cine.replay(kPasses, [&](int) {
-        const lumbo_image::BoardTime shown = session.inputs({}).shown;
+    ASSERT_NO_FATAL_FAILURE(replayPasses(phantom, 1, 21, 4, [&](const lumbo_image::BoardTime& shown) {
         const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
         EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
         EXPECT_NE(own.workings.find("faster or slower shows in this pass faster "), std::string::npos) << own.workings;
@@ -1821,10 +1833,8 @@ TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
         const lumbo_image::Check wrong = lumbo_image::checkFlow(0, slower, shown);
         EXPECT_FALSE(wrong.passed && wrong.applied) << wrong.text << "\n" << wrong.workings;
         toldApart += wrong.applied;
-        return true;
-    });
+    }));
     EXPECT_GT(toldApart, 0);
-    session.stop();
 
     const lumbo_image::PhantomVessel vessel(phantom.motion().vessels().front());
     const lumbo_image::BeamWidth beam = lumbo_image::BeamWidth::current();
@@ -1848,6 +1858,31 @@ TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
     EXPECT_LE(fastest(blood.at(line)), along * 1.05);
     EXPECT_GT(fastest(faster.at(line)), along * 1.05);
     EXPECT_LE(fastest(faster.at(line)), 1.3 * along * 1.05);
+}
+
+// A 1.3 mm vessel at 37° 13 mm under the small linear probe, twice as wide
+// as its colour beam, flowing 0.063 m/s, its shift not twice the wall
+// filter's: its scatterers are still few enough to move its speed from
+// pass to pass, and the filter passes more of a faster flow's slow blood
+// by the wall, so that the speeds the lines sample lie closer than the
+// flows. Held to the board, no pass fails, and where one is not checked it
+// says why; held to a vessel told 0.090 m/s, none passes.
+TEST_F(ColourCheckTest, AVesselTwiceItsBeamNearTheWallFilterTellsAFlowThirtyPerCentOff)
+{
+    const simulators::PciSimulatedPhantom phantom =
+        phantomOf("speckle 64892 2 300\nvessel -3050 22276 10850 3724 650 63000\n");
+    const simulators::PciSimulatedPhantom told =
+        phantomOf("speckle 64892 2 300\nvessel -3050 22276 10850 3724 650 90000\n");
+    ASSERT_NO_FATAL_FAILURE(replayPasses(phantom, 3, 26, 3, [&](const lumbo_image::BoardTime& shown) {
+        const lumbo_image::Check own = lumbo_image::checkFlow(0, phantom, shown);
+        EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
+        EXPECT_NE(own.workings.find("more of the board's passes the blood its colour lines meet"), std::string::npos)
+            << own.workings;
+        if (!own.applied)
+            EXPECT_NE(own.text.find("one picture cannot tell them apart"), std::string::npos) << own.text;
+        const lumbo_image::Check wrong = lumbo_image::checkFlow(0, told, shown);
+        EXPECT_FALSE(wrong.passed && wrong.applied) << wrong.text << "\n" << wrong.workings;
+    }));
 }
 
 // The same vessel held to a board whose flow is 30 % slower, over a dozen

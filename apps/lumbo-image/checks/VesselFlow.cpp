@@ -538,19 +538,26 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const double wrapAt = pulseShare > 0 ? predicted.boardNyquist / pulseShare : 0.0;
     const ColourLines lines(predicted, probe, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt,
                             spread);
-    // A vessel narrower than its beam holds few scatterers across it, and
-    // a board whose vessel flows faster or slower meets other blood in the
-    // same pass: the speed a right picture of each shows is worked out too,
-    // so that whether this picture tells them from this board's is known.
-    // A vessel twice as wide as its beam or more holds so many scatterers
-    // across it that its speed keeps to the flow's.
+    // A board whose vessel flows faster or slower meets other blood in the
+    // same pass, which the wall filter passes otherwise: the speed a right
+    // picture of each shows is worked out too, so that whether this
+    // picture tells them from this board's is known. Near the filter's
+    // cut-off it passes more of a faster flow's slow blood by the wall, and
+    // the speeds the lines sample lie closer than the flows. A vessel
+    // under four times as wide as its beam holds few enough scatterers
+    // across it that its speed moves from pass to pass (by 8 % (σ) in one
+    // 2.2 times as wide), and its other passes are worked out too, to tell
+    // how far; a wider one holds so many that its speed keeps to the
+    // flow's.
     std::vector<ColourBlood> otherBlood;
     std::vector<ColourLines> otherLines;
-    if (blood.known() && vessel.radius < beam.at(line.along)) {
+    const bool fewScatterers = vessel.radius < 2 * beam.at(line.along);
+    if (blood.known()) {
         const double apart = vessel.pulses ? vessel.periodSeconds * std::ceil(1 / vessel.periodSeconds) : 1.0;
-        otherBlood.reserve(kForecasts);
-        otherLines.reserve(kForecasts);
-        for (std::size_t k = 0; k < kForecasts; ++k) {
+        const std::size_t forecasts = fewScatterers ? kForecasts : kOtherFlows.size();
+        otherBlood.reserve(forecasts);
+        otherLines.reserve(forecasts);
+        for (std::size_t k = 0; k < forecasts; ++k) {
             if (k < kOtherFlows.size())
                 otherBlood.emplace_back(predicted, vessel, shown, beam, 0.0, kOtherFlows[k]);
             else
@@ -970,13 +977,17 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // may lie off, and where a right picture of a board whose vessel flows
     // kTellShare faster or slower would show, in this pass, a speed further
     // off this board's than that and the forecast's error.
-    const double moves = otherLines.empty() ? 0.0
-                                            : passSpread(tally.heldSampled, tally.heldOther.data() + kOtherFlows.size(),
-                                                         kOtherPasses);
+    const bool passesKnown = otherLines.size() == kForecasts;
+    const double moves = passesKnown ? passSpread(tally.heldSampled, tally.heldOther.data() + kOtherFlows.size(),
+                                                  kOtherPasses)
+                                     : 0.0;
     const double unsure = kForecastSigmas * kForecastShare * moves;
     double nearest = 1e9;
+    // The alternative the reading lies nearest, where nearer than to this
+    // board's forecast: what it shows, and how much faster or slower.
+    double likeShows = 0, likeShare = 0;
     std::string alternatives;
-    for (std::size_t k = 0; k < kOtherFlows.size() && !otherLines.empty() && speedHeld && tally.heldSampled.speed != 0;
+    for (std::size_t k = 0; k < kOtherFlows.size() && k < otherLines.size() && speedHeld && tally.heldSampled.speed != 0;
          ++k) {
         const double linear = sampledTruth * tally.heldOther[k].speed / tally.heldSampled.speed;
         const double sampled =
@@ -984,16 +995,25 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         const double shows = sampled * (1 + response.lift(std::abs(sampled) * hzPerSpeed, spread, overNoise));
         const double apart = std::abs(shows - expected) / std::abs(expected);
         nearest = std::min(nearest, apart);
+        if (std::abs(estimated - shows) < std::abs(estimated - (likeShare != 0 ? likeShows : expected))) {
+            likeShows = shows;
+            likeShare = kOtherFlows[k];
+        }
         alternatives += format(", %s %.3f m/s (%.0f %% off)", kOtherFlows[k] > 1 ? "faster" : "slower", shows / 1e6,
                                apart * 100);
     }
-    if (!otherLines.empty())
+    const std::string otherFlows =
+        format("a right picture of the vessel flowing %.0f %% ", kTellShare * 100) +
+        (alternatives.empty() ? std::string("faster or slower not worked out")
+                              : "faster or slower shows in this pass" + alternatives.substr(1));
+    if (passesKnown)
         workings += format("\nover %d more of the board's passes the blood its colour lines meet there moves the "
                            "speed a right picture shows by %.1f %% (σ), and the forecast of this pass's own may err "
-                           "by %.0f %% (%.0f σ); a right picture of the vessel flowing %.0f %% ",
-                           kOtherPasses, moves * 100, unsure * 100, kForecastSigmas, kTellShare * 100) +
-                    (alternatives.empty() ? std::string("faster or slower not worked out")
-                                          : "faster or slower shows in this pass" + alternatives.substr(1));
+                           "by %.0f %% (%.0f σ); ",
+                           kOtherPasses, moves * 100, unsure * 100, kForecastSigmas) +
+                    otherFlows;
+    else if (!otherLines.empty())
+        workings += "\n" + otherFlows;
     // Near the wall filter's cut-off the filter lifts a slower flow's mean
     // the more: a flow 30 % faster or slower is forecast to read less than
     // 30 % off this one's. A vessel narrower than its beam whose echo is
@@ -1039,7 +1059,23 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     // Past what a right picture of this pass may lie off, the reading fails
     // whether or not a flow 30 % off would read within it: the rules below
     // leave unchecked only a speed a right picture could show.
-    const bool rightReach = right && error <= allowed + unsure;
+    // Where the pass tells the flows apart, a reading past what the board
+    // and settings alone let it lie off that lies nearer what a right
+    // picture of a flow 30 % faster or slower shows in this pass than
+    // this board's forecast reads that flow, and fails.
+    const bool passCannotTell = unsure > told || nearest <= told + unsure;
+    const bool readsOther = likeShare != 0 && error > told && !passCannotTell;
+    const bool rightReach = right && error <= allowed + unsure && !readsOther;
+    const std::string readsAs =
+        readsOther ? format("as a flow %.0f %% %s reads in this pass (%.3f m/s)", kTellShare * 100,
+                            likeShare > 1 ? "faster" : "slower", likeShows / 1e6)
+                   : std::string();
+    if (readsOther)
+        workings += format("\nthe picture reads nearer the %.3f m/s a right picture of the vessel flowing %.0f %% %s "
+                           "shows in this pass than this board's forecast, %.0f %% off it, past the %.0f %% the "
+                           "board and settings alone let a reading lie off: it reads that flow",
+                           likeShows / 1e6, kTellShare * 100, likeShare > 1 ? "faster" : "slower", error * 100,
+                           told * 100);
     if (!otherLines.empty())
         workings += format("\nthe picture reads %.3f m/s, %.0f %% off the %.3f forecast: %s what a right picture of "
                            "this pass may lie off (the %.0f %% allowed and the %.0f %% the forecast of its blood may "
@@ -1053,7 +1089,15 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
         unread.check.passBound = true;
         return unread;
     };
-    const bool passCannotTell = unsure > told || nearest <= told + unsure;
+    // A vessel wide enough that every pass shows the same speed: where the
+    // lines and the wall filter bring a flow 30 % faster or slower within
+    // what a reading may lie off, no picture of it tells them apart.
+    if (rightReach && !passesKnown && nearest <= told)
+        return skip(format("a flow %.0f %% faster or slower, as the colour lines sample it and the wall filter "
+                           "passes it, is forecast to read %.0f %% off this board's: within the %.0f %% a reading "
+                           "may lie off, one picture cannot tell them apart",
+                           kTellShare * 100, nearest * 100, told * 100),
+                    workings);
     if (rightReach && unsure > told)
         return skipForPass(format("the few blood scatterers its beam meets (%s) move the speed a right picture "
                                   "shows by %.0f %% from pass to pass (σ): the forecast of this pass's own may err "
@@ -1075,10 +1119,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     VesselFlowReading read = reading(
         passed,
         format("%.3f m/s %s the array (board %.3f as the lines sample it%s, %.0f %% off; vessel %.3f "
-               "at %.0f°%s%s), %s%s%s",
+               "at %.0f°%s%s), %s%s%s%s%s",
                estimated / 1e6, towards ? "towards" : "away from", heldTruth / 1e6, filtered.c_str(), error * 100,
                vessel.peak / 1e6, degreesOf(cosine), vessel.pulses ? ", " : "", vessel.pulses ? moment.c_str() : "",
-               coverage.c_str(), sound.empty() || passed ? "" : "; ", passed ? "" : sound.c_str()),
+               coverage.c_str(), readsAs.empty() ? "" : ", ", readsAs.c_str(), sound.empty() || passed ? "" : "; ",
+               passed ? "" : sound.c_str()),
         format("%.3f m/s (board %.3f, %.0f %% off)", estimated / 1e6, expected / 1e6, error * 100), workings);
     // Failed only as past what any right picture of a pass that cannot tell
     // shows: a verdict the pass drawn stands by, but not one to look for in
