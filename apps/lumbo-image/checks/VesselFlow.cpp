@@ -539,8 +539,8 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     const ColourLines lines(predicted, probe, beam, response, hzPerSpeed, predicted.gateDepth, blood, wrapAt,
                             spread);
     // A board whose vessel flows faster or slower meets other blood in the
-    // same pass, which the wall filter passes otherwise: the speed a right
-    // picture of each shows is worked out too, so that whether this
+    // same pass, of which the wall filter passes another share: the speed a
+    // right picture of each shows is worked out too, so that whether this
     // picture tells them from this board's is known. Near the filter's
     // cut-off it passes more of a faster flow's slow blood by the wall, and
     // the speeds the lines sample lie closer than the flows. A vessel

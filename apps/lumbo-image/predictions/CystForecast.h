@@ -52,10 +52,10 @@ constexpr double kPointArcHalf = 400;
 // A cyst is read where the receive aperture opens at least this many
 // elements at its middle's shallowest: a row of six or fewer, near the
 // array, throws a scatterer's echo further aside than its pattern
-// forecasts, and over the sweep's boards right pictures of cysts whose
-// middles reached up there (8-12 mm down the convex probe's lines) drew
-// them as much as 16 dB brighter than forecast, where a deeper one's lay
-// within 9 dB of it.
+// forecasts: of some 200 right pictures of the sweep's cysts, the four
+// whose middles stood least under the speckle (2.7-4.7 dB, forecast 15-20)
+// all reached up there, 8-12 mm down the convex probe's lines; every other
+// stood 5.5 dB and more under it.
 constexpr std::size_t kCystLeastReceiveElements = 8;
 // The speckle about a cyst is read in a ring from a beam's width past its
 // wall, as wide as the cyst and at least 2 mm, clear of every other target
