@@ -22,6 +22,8 @@ class CystReadableTest(unittest.TestCase):
             (2, 0.0, 20.0, 1.9, True, "the convex probe's cyst above its skirt's depth, with room for it"),
             (2, 0.0, 20.0, 1.7, False, "the convex probe's cyst as wide as its beam, without that room"),
             (2, 0.0, 40.0, 2.0, False, "the convex probe past the depth its skirt lights a middle from"),
+            (2, 0.0, 16.0, 1.9, True, "the convex probe's cyst whose middle the receive row opens 8 elements at"),
+            (2, -7.6, 7.7, 1.68, False, "the convex probe's cyst whose middle reaches up to a row of 4 elements"),
         ]
         for probe, x, z, radius, readable, why in cases:
             with self.subTest(why):
