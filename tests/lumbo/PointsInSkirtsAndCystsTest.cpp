@@ -508,4 +508,22 @@ TEST_P(PointsInSkirtsAndCystsTest, CystsAreForecastThroughTheBeamsSkirt)
 
 INSTANTIATE_TEST_SUITE_P(Sounds, PointsInSkirtsAndCystsTest, ::testing::Values(1540, 1600));
 
+// 68 mm down the convex probe its lines lie 1 mm apart, and at 1440 m/s a
+// lone point there lies a little aside of the middle between two: the
+// display draws its top at the nearer line, 0.41 mm off, and it is held
+// to its place that far off for the lines' spacing.
+class LineSpacingTest : public PointsInSkirtsAndCystsTest {};
+
+TEST_P(LineSpacingTest, APointBetweenLinesFarApartIsAllowedTheirSpacing)
+{
+    const lumbo_image::Check check =
+        imageB(phantomOf("sound " + std::to_string(GetParam()) + "\npoint -5900 68100 6644\n"), 2, 80);
+    EXPECT_TRUE(check.passed) << check.text << "\n" << check.workings;
+    const std::regex held(R"(at -5\.9, 68\.1: top \d+, 0\.[34]\d mm off \(at most 0\.5\d: 0\.25, 0\.00 of crowding, )"
+                          R"(0\.00 of speckle and skirt pull, 0\.3\d of the lines' spacing\))");
+    EXPECT_TRUE(std::regex_search(check.workings, held)) << check.workings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, LineSpacingTest, ::testing::Values(1440));
+
 } // namespace

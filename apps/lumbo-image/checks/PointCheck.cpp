@@ -65,8 +65,9 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
                    crowding / 1000, spot.pull / 1000);
     if (flank > 0)
         line += format(", %.2f of a brighter one's flank beside it", flank / 1000);
-    if (spot.plateau > 0)
-        line += format(", %.2f of its white top's lines", spot.plateau / 1000);
+    if (spot.plateau >= 5)
+        line += format(spot.clipped ? ", %.2f of its white top's lines" : ", %.2f of the lines' spacing",
+                       spot.plateau / 1000);
     line += ")";
     line += spot.clipped      ? std::string(", clipped white: no width")
             : spot.width >= 0 ? format(", %.2f mm wide (at most %.2f)", spot.width / 1000,
@@ -282,6 +283,11 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
     return nearest;
 }
 
+double lineSampling(double lineSpacing)
+{
+    return std::hypot(kPointTolerance, lineSpacing / 2) - kPointTolerance;
+}
+
 double specklePull(double width, int top, int speckle, double dbPerGrey)
 {
     if (top <= 0)
@@ -346,7 +352,7 @@ SpotMeasure measureSpot(const GreyImage& image, const SpotSearch& search)
     const int box = static_cast<int>(2 * std::max(kPeakReach, search.beamWidth) / std::min(mx, my));
     const PixelSpot clipped = clippedMiddle(image, found.x, found.y, box, box);
     spot.clipped = clipped.valid || found.grey >= image.fullScale - kClippedGreys;
-    spot.plateau = spot.clipped ? search.lineSpacing / 2 : 0;
+    spot.plateau = spot.clipped ? search.lineSpacing / 2 : lineSampling(search.lineSpacing);
     const PixelSpot white = spot.clipped && !clipped.valid ? whiteMiddle(image, found.x, found.y, box, box) : PixelSpot{};
     const PixelSpot peak = clipped.valid ? clipped
                            : white.valid ? white

@@ -73,6 +73,13 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 // larger than at the top, and the point moves towards a bright grain
 // beside it by up to a share of the width.
 double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPerGrey);
+// How much further off than kPointTolerance a top may lie for the lines
+// `lineSpacing` µm apart (µm): the display draws a place between two lines
+// from both in proportion to its nearness, so a spot's top across them
+// stands at the line nearer the point more than between, and may lie up
+// to half their spacing off it (0.41 mm 68 mm down the convex probe, whose
+// lines lie 1 mm apart there), besides what kPointTolerance allows.
+double lineSampling(double lineSpacing);
 // The same for a top `overDb` dB over that speckle.
 double specklePullOver(double width, double overDb);
 
@@ -142,7 +149,8 @@ struct SpotMeasure {
     // A top within kClippedGreys of white: how far down 6 dB below its true
     // top lies, the picture does not show, and it gives no width.
     bool clipped = false;
-    // How much further off a clipped top's middle may lie (µm).
+    // How much further off a clipped top's middle may lie (µm), or an
+    // unclipped top for the lines' spacing (lineSampling).
     double plateau = 0;
     // Its top's grey, and the skirt beside it of a far brighter neighbour
     // (brighterSkirt; -1: none).
