@@ -1866,8 +1866,9 @@ TEST_F(ColourCheckTest, AThinVesselIsReadWhereOnePassTellsAFlowThirtyPerCentOff)
 // pass to pass, and the filter passes more of a faster flow's slow blood
 // by the wall, so that the speeds the lines sample lie closer than the
 // flows. Held to the board, no pass fails, and where one is not checked it
-// says why; held to a vessel told 0.090 m/s, none passes, and where read it
-// reads as the board's flow, 30 % slower than told.
+// says why; held to a vessel told 0.090 m/s, none passes: where read, it
+// reads as the board's flow, 30 % slower than told, or past what a right
+// picture of the flow told may lie off.
 TEST_F(ColourCheckTest, AVesselTwiceItsBeamNearTheWallFilterTellsAFlowThirtyPerCentOff)
 {
     const simulators::PciSimulatedPhantom phantom =
@@ -1883,9 +1884,12 @@ TEST_F(ColourCheckTest, AVesselTwiceItsBeamNearTheWallFilterTellsAFlowThirtyPerC
             EXPECT_NE(own.text.find("one picture cannot tell them apart"), std::string::npos) << own.text;
         const lumbo_image::Check wrong = lumbo_image::checkFlow(0, told, shown);
         EXPECT_FALSE(wrong.passed && wrong.applied) << wrong.text << "\n" << wrong.workings;
-        if (wrong.applied)
-            EXPECT_NE(wrong.text.find(", as a flow 30 % slower reads in this pass ("), std::string::npos)
-                << wrong.text;
+        // Read, it fails as the board's flow, or as past what a right
+        // picture of the flow told may lie off.
+        if (wrong.applied && wrong.text.find(", as a flow 30 % slower reads in this pass (") == std::string::npos)
+            EXPECT_NE(wrong.workings.find(" forecast: past what a right picture of this pass may lie off"),
+                      std::string::npos)
+                << wrong.text << "\n" << wrong.workings;
     }));
 }
 
