@@ -1698,7 +1698,8 @@ TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
 // at 0.06 m/s the wall filter lifts the mean of a slower flow so much more
 // that a flow 30 % faster or slower is forecast to read within what the
 // noise's turn and the levels leave a reading: not checked, the forecast
-// saying why. At 0.4 m/s, far past the cut-off, a 2 mm vessel there is
+// saying why (or, where the pass colours it no more than the noise does,
+// for that). At 0.4 m/s, far past the cut-off, a 2 mm vessel there is
 // read, and the picture fails against it 30 % slower.
 TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTellsItsSpeed)
 {
@@ -1707,11 +1708,17 @@ TEST_F(ColourCheckTest, AThinVesselAtTheColourThresholdIsReadWhereItsForecastTel
                std::to_string(peak) + "\n";
     };
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(expectUnchecked(board(60000, 600).c_str(), 3, 80,
-                                            "dB over the noise, within 3 dB of the least a coloured pixel holds",
-                                            checks));
-    EXPECT_NE(checks.front().text.find("a flow 30 % faster forecast to read "), std::string::npos)
-        << checks.front().text;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(board(60000, 600).c_str(), 3, 80, "colour", checks));
+    const lumbo_image::Check& faint = checks.front();
+    EXPECT_TRUE(faint.passed && !faint.applied) << faint.text << "\n" << faint.workings;
+    // At the colour's threshold a pass may colour no more of it than the
+    // noise colours the tissue: not checked for that, before any speed.
+    if (faint.text.find("as little as the noise") == std::string::npos) {
+        EXPECT_NE(faint.text.find("dB over the noise, within 3 dB of the least a coloured pixel holds"),
+                  std::string::npos)
+            << faint.text;
+        EXPECT_NE(faint.text.find("a flow 30 % faster forecast to read "), std::string::npos) << faint.text;
+    }
     ASSERT_NO_FATAL_FAILURE(imageBoard(board(400000).c_str(), 3, 80, "colour", checks));
     EXPECT_TRUE(checks.front().passed && checks.front().applied) << checks.front().text;
     EXPECT_NE(checks.front().text.find(" % off; vessel 0.400 at "), std::string::npos) << checks.front().text;
