@@ -1748,7 +1748,8 @@ TEST_F(ColourCheckTest, BloodForecastUnderTheNoiseIsNotChecked)
 // pass to the next: a right picture may lie off the forecast of its own
 // pass's blood by more than a reading may lie off, not checked, saying
 // why; held to the vessel flowing half as fast, it lies past what any
-// right picture of its pass may, and fails. The blood the lines meet is the board's own at each pulse of the
+// right picture of its pass may, and fails (or, in a pass whose few
+// scatterers bring it within that, is not checked, saying so). The blood the lines meet is the board's own at each pulse of the
 // line's ensemble: flowing in the vessel, within the beam's
 // reach of the line, in order down it, elsewhere a second later, and none
 // where the pass is not known.
@@ -1765,9 +1766,16 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
         << own.text;
     EXPECT_NE(own.text.find("from pass to pass (σ): the forecast of this pass's own may err by"), std::string::npos)
         << own.text;
-    EXPECT_TRUE(held[0].applied && !held[0].passed) << held[0].text << "\n" << held[0].workings;
-    EXPECT_NE(held[0].workings.find("past what a right picture of this pass may lie off"), std::string::npos)
-        << held[0].workings;
+    // Held to half the flow it never passes: read, it lies past what a
+    // right picture of its pass may; where this pass's few scatterers
+    // bring the reading within that, it is not checked for them.
+    EXPECT_FALSE(held[0].applied && held[0].passed) << held[0].text << "\n" << held[0].workings;
+    if (held[0].applied)
+        EXPECT_NE(held[0].workings.find("past what a right picture of this pass may lie off"), std::string::npos)
+            << held[0].workings;
+    else
+        EXPECT_NE(held[0].text.find("not checked: the few blood scatterers its beam meets"), std::string::npos)
+            << held[0].text;
     // A verdict of a pass that cannot tell: another pass is not looked for.
     EXPECT_TRUE(held[0].passBound && own.passBound);
     lumboShutdown();
