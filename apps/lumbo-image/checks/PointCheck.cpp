@@ -65,6 +65,7 @@ std::string pointWorkings(const PhantomPointTarget& point, const SpotMeasure& sp
                    crowding / 1000, spot.pull / 1000);
     if (flank > 0)
         line += format(", %.2f of a brighter one's flank beside it", flank / 1000);
+    // Said where it moves the figure shown (µm).
     if (spot.plateau >= 5)
         line += format(spot.clipped ? ", %.2f of its white top's lines" : ", %.2f of the lines' spacing",
                        spot.plateau / 1000);

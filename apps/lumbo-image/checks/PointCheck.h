@@ -73,6 +73,8 @@ NearestPoint nearestPoint(const simulators::PciSimulatedPhantom& phantom, const 
 // larger than at the top, and the point moves towards a bright grain
 // beside it by up to a share of the width.
 double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPerGrey);
+// The same for a top `overDb` dB over that speckle.
+double specklePullOver(double width, double overDb);
 // How much further off than kPointTolerance a top may lie for the lines
 // `lineSpacing` µm apart (µm): the display draws a place between two lines
 // from both in proportion to its nearness, so a spot's top across them
@@ -80,8 +82,6 @@ double specklePull(double width, int top, int speckle, double dbPerGrey = kDbPer
 // to half their spacing off it (0.41 mm 68 mm down the convex probe, whose
 // lines lie 1 mm apart there), besides what kPointTolerance allows.
 double lineSampling(double lineSpacing);
-// The same for a top `overDb` dB over that speckle.
-double specklePullOver(double width, double overDb);
 
 // How far above the speckle about it (or black) a point's top must stand
 // for its width 6 dB down to show: the spot must fall 6 dB, and its edge
