@@ -2189,11 +2189,12 @@ TEST(ColourPredictionTest, DrawsTheBoardsSpeedOnThePresetsScale)
 // predict a right one draws: pictures drawn wrong through settings fail,
 // naming what differs (the presets' speed of sound against the board's,
 // either way and by a few per cent; a colour gain of none; an array's
-// pitch set 20 % wide, which draws the vessel wider and aside; a transmit
-// offset that collapses the picture to a strip), and
-// right pictures are read where a rule of their own once failed or left
-// them: flow aliased past the scale the box's depth allows, and a broad
-// slow vessel whose shift lies under the wall filter's cut-off.
+// pitch set 20 % wide, which draws the vessel aside, or deep, wider than
+// its beam spreads it; a transmit offset that collapses the picture to a
+// strip), and right pictures are read where a rule of their own once
+// failed or left them: flow aliased past the scale the box's depth allows,
+// and a broad slow vessel whose shift lies under the wall filter's
+// cut-off.
 TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
 {
     struct Case {
@@ -2207,6 +2208,7 @@ TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
     };
     constexpr const char* kAliased = "speckle 1 2 300\nvessel -6000 66000 6000 54000 3000 1000000\n";
     constexpr const char* kSlowAndBroad = "speckle 1 2 300\nvessel -15000 40000 5000 20000 4000 50000\n";
+    constexpr const char* kMisfocused = "speckle 32879 2 300\nvessel 12309 58902 891 43298 855 307000\n";
     const Case cases[] = {
         {"presets/imaging.set.xml", R"(id="soundvelocity" value="1540")", R"(id="soundvelocity" value="2000")",
          nullptr, 0, false, "the presets' sound 2000 m/s, the board's 1540: speeds drawn 29.9 % fast"},
@@ -2220,6 +2222,12 @@ TEST(ColourPredictionTest, HoldsThePictureToWhatTheBoardAndSettingsPredict)
          R"(id="Doppler Gain" type="integer" value="0")", nullptr, 0, false,
          "drawn black: the colour's \"Doppler Gain\" 0 over a span of 40 dB multiplies every echo by none"},
         {"config/probes.xml", "<pitch>300</pitch>", "<pitch>360</pitch>", nullptr, 0, false, " % off; vessel "},
+        // The same pitch deep on a vessel the misfocused beam draws twice
+        // as wide, its speed and centre within what a right one allows;
+        // with the array's own pitch it passes.
+        {"config/probes.xml", "<pitch>300</pitch>", "<pitch>360</pitch>", kMisfocused, 77, false,
+         "drawn wider than the board's vessel: its colour drawn "},
+        {nullptr, nullptr, nullptr, kMisfocused, 77, true, " % off; vessel 0.307"},
         {"config/probes.xml", "<transmitoffset>0</transmitoffset>", "<transmitoffset>2000</transmitoffset>", nullptr,
          0, false, "no vessel in the picture's colour box"},
         // 1 m/s at 45°, 0.63 m/s along the lines as they sample it, past

@@ -745,20 +745,36 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                            "there is the noise's",
                            -*echoDb, readAlong / 1000),
                     workings);
+    // The beam and the lines spread the blood across the lines, the
+    // colour's gate along them: across the vessel's axis each by the share
+    // the flow's angle to the lines turns onto it.
+    const double lineGap = lines.spacing() * probe.lineSpacing(std::max(readAlong, 0.0));
+    const double gateWidth = 2 * std::sqrt(2 * std::log(4.0)) * predicted.gateDepth;
+    const double spreadAcross = std::abs(cosine) * (beamWidth + lineGap) +
+                                std::sqrt(std::max(0.0, 1 - cosine * cosine)) * gateWidth;
+    const ColourPlacement placement =
+        placeColour(picture, vessel, others, point.from, point.to, beamWidth, lineGap, noise, spreadAcross, echoDb);
+    workings += "\nas a right picture places it, " + placement.said() +
+                (placement.measured() ? "" : ": too little colour, or too much of it the noise's, to place it by");
+    if (placement.measured() && placement.widest > 0)
+        workings += "\n" + placement.widthSaid();
     // Colour drawn aside of where a right picture draws the vessel, as
     // another speed of sound, pitch or board draws it, is no picture of
     // this board, whatever its speeds.
-    const ColourPlacement placement =
-        placeColour(picture, vessel, others, point.from, point.to, beamWidth,
-                    lines.spacing() * probe.lineSpacing(std::max(readAlong, 0.0)), noise);
-    workings += "\nas a right picture places it, " + placement.said() +
-                (placement.measured() ? "" : ": too little colour, or too much of it the noise's, to place it by");
-    if (!placement.held()) {
-        const std::string sound = predicted.sound.differs() ? "; " + predicted.mismatchSaid() : std::string();
+    const std::string misdrawnSound = predicted.sound.differs() ? "; " + predicted.mismatchSaid() : std::string();
+    if (!placement.held())
         return reading(false,
-                       format("drawn off where the board puts it: %s%s", placement.said().c_str(), sound.c_str()),
+                       format("drawn off where the board puts it: %s%s", placement.said().c_str(),
+                              misdrawnSound.c_str()),
                        format("drawn %.1f mm off", std::abs(placement.centre) / 1000), workings);
-    }
+    // Colour drawn wider than the beam spreads the vessel's blood, as an
+    // array beamformed through the wrong geometry draws it, is no picture
+    // of this board either.
+    if (!placement.narrowEnough())
+        return reading(false,
+                       format("drawn wider than the board's vessel: %s%s", placement.widthSaid().c_str(),
+                              misdrawnSound.c_str()),
+                       format("drawn %.1f mm wide", placement.width / 1000), workings);
     // No more colour than a still vessel or the noise shows: no flow, in a
     // picture that would show it. Where the noise at its depth colours as
     // much as a still vessel may show, or the vessel fills only part of its

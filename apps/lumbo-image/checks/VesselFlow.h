@@ -34,7 +34,9 @@ namespace lumbo_image {
 // the flow over; it may lie off that by a share, a level's step and as
 // much as the noise's colour may pull it. The noise is measured in the
 // tissue clear of where the vessel is drawn, so that colour drawn aside or
-// wider is no noise. Flow shows where more of the vessel is coloured than
+// wider is no noise; colour centred aside of the vessel's axis, or drawn
+// across it wider than the beam, the lines and the gate spread its blood
+// as far as its echo carries, fails. Flow shows where more of the vessel is coloured than
 // a still one may be and than the noise colours the tissue at its depth; a
 // vessel showing no more, too faint or narrower than its beam, is not
 // checked where its echo may lie under the noise or the colour's
