@@ -55,7 +55,9 @@ def run_case(case, program, shipped, work, keep):
     away; a picture the settings draw aside, collapsed or black): the right
     picture of its board, imaged with the right settings and told of its
     own board, is imaged first, judged as any right one, and the wrong one
-    is made in the modes that read it. The presets' speed of sound is wrong
+    is made in the modes that read it; where the checks are told of a cyst
+    the board lacks, that right picture is of the board told, the cyst in
+    it. The presets' speed of sound is wrong
     on a board the sweep's right cases do not image (1200 and 2000 m/s):
     that one is made wrong without its right twin."""
     runs = []
@@ -63,14 +65,29 @@ def run_case(case, program, shipped, work, keep):
         twin = copy.copy(case)
         twin.check_board, twin.wrong, twin.kind, twin.twin = None, None, None, True
         twin.probe_edits, twin.displays = {}, case.right_displays
+        added = added_cyst(case)
+        if added:
+            # The checks are told of a cyst the board lacks: the right
+            # picture of the board told is the board with it, and shows
+            # whether a right picture reads it there.
+            twin.board = case.check_board
+            twin.readable = dict(case.readable, b=case.readable.get("b", []) + [added])
         lines, status, err = run_once(twin, program, shipped, work, keep, "-right")
         runs.append((twin, lines, status, err))
         case = copy.copy(case)
         case.modes = [m for m in case.modes if m in lines and not unread_targets(
-            m, case.readable.get(m, []), lines[m][0], lines[m][1]) and surely_shown(m, lines[m][1])]
+            m, twin.readable.get(m, []), lines[m][0], lines[m][1]) and surely_shown(m, lines[m][1])]
         if not case.modes:
             return runs
     return runs + [(case, *run_once(case, program, shipped, work, keep))]
+
+
+def added_cyst(case):
+    """The cyst the checks are told of that the case's board lacks, if any."""
+    if case.kind != "cyst" or not case.check_board:
+        return None
+    held = {(c.x, c.z) for c in case.board.cysts}
+    return next((c for c in case.check_board.cysts if (c.x, c.z) not in held), None)
 
 
 def run_once(case, program, shipped, work, keep, suffix=""):
