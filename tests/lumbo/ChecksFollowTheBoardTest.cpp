@@ -1744,10 +1744,10 @@ TEST_F(ColourCheckTest, BloodForecastUnderTheNoiseIsNotChecked)
 // stretch read, each at its own distance off the axis: the speed a right
 // picture shows is theirs as each colour line's ensemble meets them, read
 // within a few per cent, and how far it moves from pass to pass is said.
-// Along a stretch a fifth as long, it moves by a fifth and more from one
-// pass to the next: a right picture may lie off the forecast of its own
-// pass's blood by more than a reading may lie off, not checked, saying
-// why; held to the vessel flowing half as fast, it lies past what any
+// Along a stretch a fifth as long, it moves by some tenth to a fifth from
+// one pass to the next: a right picture may lie off the forecast of its own
+// pass's blood by more than a reading may lie off, or within that of a flow
+// 30 % off, not checked, saying why; held to the vessel flowing half as fast, it lies past what any
 // right picture of its pass may, and fails (or, in a pass whose few
 // scatterers bring it within that, is not checked, saying so). The blood the lines meet is the board's own at each pulse of the
 // line's ensemble: flowing in the vessel, within the beam's
@@ -1762,9 +1762,12 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     std::vector<lumbo_image::Check> held;
     ASSERT_NO_FATAL_FAILURE(imageAndHold(kShort, 1, 40, {kShortHalf}, own, held));
     EXPECT_TRUE(own.passed && !own.applied) << own.text << "\n" << own.workings;
-    EXPECT_NE(own.text.find("the few blood scatterers its beam meets (the vessel 0.6 mm across a "), std::string::npos)
-        << own.text;
-    EXPECT_NE(own.text.find("from pass to pass (σ): the forecast of this pass's own may err by"), std::string::npos)
+    // Which of the two says why depends on the pass shown: one whose
+    // forecast moves less leaves a flow 30 % off within reach instead.
+    EXPECT_TRUE(std::regex_search(
+        own.text, std::regex("not checked: the few blood scatterers its beam meets (\\(|in this pass \\()the vessel 0\\.6 "
+                             "mm across a .*(from pass to pass \\(σ\\): the forecast of this pass's own may err by|"
+                             "one picture cannot tell them apart)")))
         << own.text;
     // Held to half the flow it never passes: read, it lies past what a
     // right picture of its pass may; where this pass's few scatterers

@@ -229,7 +229,8 @@ TEST_F(EndToEndImagingTest, BModeShowsThePhantomsPointAndCyst)
     EXPECT_EQ(lumboStopImage(), 1);
     EXPECT_EQ(lumboIsImaging(), 0);
     lumboShutdown();
-    EXPECT_EQ(threadCountSettled(threadsBefore), threadsBefore);
+    // A thread an earlier test joined may still have been listed before.
+    EXPECT_LE(threadCountSettled(threadsBefore), threadsBefore);
 }
 
 TEST_F(EndToEndImagingTest, ColourDopplerKeepsTheStillPhantomGreyInsideItsBox)

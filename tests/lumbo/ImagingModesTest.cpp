@@ -212,7 +212,8 @@ TEST_F(ImagingModesTest, ModeChangesWhileImagingDeliverOnlyTheNewModesFrames)
     }
     lumboStopImage();
     lumboShutdown();
-    EXPECT_EQ(lumbo_test::threadCountSettled(threadsBefore), threadsBefore);
+    // A thread an earlier test joined may still have been listed before.
+    EXPECT_LE(lumbo_test::threadCountSettled(threadsBefore), threadsBefore);
 }
 
 // A display keeps its callback from one mode to the next: M after B counts

@@ -56,6 +56,7 @@ struct ColourPicture {
     template <typename Visit>
     void eachInBox(Visit&& visit) const
     {
+        const double stretch = phantom ? echoStretch(*phantom) : 1.0;
         for (int y = std::max(pixels.top, 0); y <= std::min(pixels.bottom, merged.height - 1); ++y)
             for (int x = std::max(pixels.left, 0); x <= std::min(pixels.right, merged.width - 1); ++x) {
                 const BeamPlace shown = field.probe.place(map.lateral(x), map.depth(y));
@@ -63,7 +64,7 @@ struct ColourPicture {
                     continue;
                 double lateral = map.lateral(x), depth = map.depth(y);
                 if (phantom)
-                    field.probe.position(shown.line, boardAlong(*phantom, shown.along), lateral, depth);
+                    field.probe.position(shown.line, shown.along / stretch, lateral, depth);
                 visit(x, y, lateral, depth, field.probe.place(lateral, depth));
             }
     }

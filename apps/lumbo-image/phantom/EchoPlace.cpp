@@ -4,25 +4,21 @@
 
 namespace lumbo_image {
 
-namespace {
-
 // The configuration's speed of sound over the board's.
-double stretch(const simulators::PciSimulatedPhantom& phantom)
+double echoStretch(const simulators::PciSimulatedPhantom& phantom)
 {
     const double configured = lumboGetParam("soundvelocity");
     return configured > 0 && phantom.sound() > 0 ? configured / phantom.sound() : 1.0;
 }
 
-} // namespace
-
 double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along)
 {
-    return along * stretch(phantom);
+    return along * echoStretch(phantom);
 }
 
 double boardAlong(const simulators::PciSimulatedPhantom& phantom, double shown)
 {
-    return shown / stretch(phantom);
+    return shown / echoStretch(phantom);
 }
 
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall)

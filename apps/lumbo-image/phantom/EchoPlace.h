@@ -15,6 +15,10 @@ namespace lumbo_image {
 double shownAlong(const simulators::PciSimulatedPhantom& phantom, double along);
 // Where the echo shown `shown` µm down a line comes from, µm down it.
 double boardAlong(const simulators::PciSimulatedPhantom& phantom, double shown);
+// How far the configuration's speed of sound stretches every depth down a
+// line over the board's: shown = along × this. It asks the SDK: a loop
+// over a picture's pixels takes it once.
+double echoStretch(const simulators::PciSimulatedPhantom& phantom);
 
 // The moving wall along its M line as the M lines show it.
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall);
