@@ -1747,12 +1747,13 @@ TEST_F(ColourCheckTest, BloodForecastUnderTheNoiseIsNotChecked)
 // Along a stretch a fifth as long, it moves by some tenth to a fifth from
 // one pass to the next: a right picture may lie off the forecast of its own
 // pass's blood by more than a reading may lie off, or within that of a flow
-// 30 % off, not checked, saying why; held to the vessel flowing half as fast, it lies past what any
-// right picture of its pass may, and fails (or, in a pass whose few
-// scatterers bring it within that, is not checked, saying so). The blood the lines meet is the board's own at each pulse of the
-// line's ensemble: flowing in the vessel, within the beam's
-// reach of the line, in order down it, elsewhere a second later, and none
-// where the pass is not known.
+// 30 % off, not checked, saying why; held to the vessel flowing half as
+// fast, it lies past what any right picture of its pass may, and fails (or,
+// in a pass whose few scatterers bring it within that, is not checked,
+// saying so). The blood the lines meet is the board's own at each pulse of
+// the line's ensemble: flowing in the vessel, within the beam's reach of the
+// line, in order down it, elsewhere a second later, and none where the pass
+// is not known.
 TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
 {
     constexpr const char* kThin = "speckle 1 2 300\nvessel -10000 30000 10000 10000 350 500000\n";
