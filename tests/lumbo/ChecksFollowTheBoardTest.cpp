@@ -1473,7 +1473,11 @@ TEST_F(ColourCheckTest, SteepFlowBesideTheConvexArraysEndReadsAlikeEitherWay)
         EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
         EXPECT_LE(percentOff(own.text), 8) << own.text << "\n" << own.workings;
         EXPECT_FALSE(held.front().passed) << held.front().text << "\n" << held.front().workings;
-        EXPECT_GE(percentOff(held.front().text), 16) << held.front().text;
+        // Far off, or, in a pass that brings it nearer, read as the faster
+        // flow that this board is.
+        EXPECT_TRUE(percentOff(held.front().text) >= 16 ||
+                    held.front().text.find(", as a flow 30 % faster reads in this pass (") != std::string::npos)
+            << held.front().text;
         EXPECT_NE(held.front().workings.find("half a level's step of "), std::string::npos) << held.front().workings;
     }
 }
