@@ -1680,16 +1680,23 @@ TEST_F(ColourCheckTest, APulsingFlowUnderTheCutOffIsReadAsTheFilterLeavesIt)
 
 // A vessel 0.5 mm across at 100 mm under the linear probe, whose beam is
 // some 3 mm wide there: its blood fills a sixth of the beam, and the colour
-// shows a few pixels of it, no more than a still vessel may. No one could
-// read it: not checked, saying why, where a wide vessel at the same depth
-// is read.
+// shows a few pixels of it, about as many as a still vessel may. No one
+// could read its speed: that is not checked, saying why, where a wide
+// vessel at the same depth is read.
 TEST_F(ColourCheckTest, AVesselTooFaintForItsBeamIsNotChecked)
 {
     constexpr const char* kFaint = "speckle 1 2 300\nvessel -10000 110000 10000 90000 250 500000\n";
     constexpr const char* kWide = "speckle 1 2 300\nvessel -10000 110000 10000 90000 4000 500000\n";
     std::vector<lumbo_image::Check> checks;
-    ASSERT_NO_FATAL_FAILURE(expectUnchecked(kFaint, 1, 120, "the vessel 0.5 mm across a ", checks));
-    EXPECT_NE(checks.front().workings.find("the noise colours "), std::string::npos) << checks.front().workings;
+    ASSERT_NO_FATAL_FAILURE(imageBoard(kFaint, 1, 120, "colour", checks));
+    // No speed is read off it. A pass that colours it more than the noise
+    // may still show its flow's direction, which is then held.
+    const lumbo_image::Check& faint = checks.front();
+    EXPECT_TRUE(faint.passed) << faint.text;
+    EXPECT_NE(faint.text.find("the vessel 0.5 mm across a "), std::string::npos) << faint.text;
+    EXPECT_EQ(faint.text.find(" % off; vessel "), std::string::npos) << faint.text;
+    EXPECT_TRUE(!faint.applied || faint.text.find("as the board's flows") != std::string::npos) << faint.text;
+    EXPECT_NE(faint.workings.find("the noise colours "), std::string::npos) << faint.workings;
     const simulators::PciSimulatedPhantom wide = phantomOf(kWide);
     defaults.board->setPhantom(wide);
     ASSERT_NO_FATAL_FAILURE(imageAndCheck(*lumbo_image::findMode("colour"), {&wide, 120, true}, checks));

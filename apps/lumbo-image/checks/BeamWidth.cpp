@@ -111,19 +111,27 @@ double BeamWidth::receiveWidth(double depth) const
     const double open = std::max(receiveAperture(depth), 2 * m_pitch);
     std::vector<double> positions, weights;
     receiveRow(depth, positions, weights);
-    // The main lobe's half amplitude, which lies within 2 / open for any
-    // window tapered to its ends: stepped to, then halved down to.
-    const double step = 0.05 / open;
-    double below = 0, above = step;
-    while (above < 4 / open && pattern(positions, weights, above) > 0.5) {
-        below = above;
-        above += step;
+    // The rows open nest as the depth grows, so the count of elements names
+    // the row: its half-amplitude point is found once and scaled by depth.
+    if (m_halfAmplitude.size() <= positions.size())
+        m_halfAmplitude.resize(positions.size() + 1, -1.0);
+    double& half = m_halfAmplitude[positions.size()];
+    if (half < 0) {
+        // The main lobe's half amplitude, which lies within 2 / open for any
+        // window tapered to its ends: stepped to, then halved down to.
+        const double step = 0.05 / open;
+        double below = 0, above = step;
+        while (above < 4 / open && pattern(positions, weights, above) > 0.5) {
+            below = above;
+            above += step;
+        }
+        for (int i = 0; i < 30; ++i) {
+            const double mid = (below + above) / 2;
+            (pattern(positions, weights, mid) > 0.5 ? below : above) = mid;
+        }
+        half = (below + above) / 2;
     }
-    for (int i = 0; i < 30; ++i) {
-        const double mid = (below + above) / 2;
-        (pattern(positions, weights, mid) > 0.5 ? below : above) = mid;
-    }
-    return (below + above) * m_wavelength * depth;
+    return 2 * half * m_wavelength * depth;
 }
 
 double BeamWidth::cutShare(double depth, double fromEnd) const

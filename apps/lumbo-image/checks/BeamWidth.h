@@ -71,6 +71,9 @@ private:
     // The focus record's weights, element by element across it.
     std::vector<double> m_window;
     bool m_weighted = false; // some weight of the window above 0
+    // The receive row's half-amplitude point (per µm of wavelength times
+    // depth), by the count of its elements open; below 0 until worked out.
+    mutable std::vector<double> m_halfAmplitude;
 };
 
 } // namespace lumbo_image
