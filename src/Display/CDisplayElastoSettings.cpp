@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int kRfRate = 40000000;
-constexpr int kDefaultElements = 128;
+constexpr int kElastoRfRate = 40000000;
+constexpr int kElastoDefaultElements = 128;
 
-struct Assignment {
+struct ElastoAssignment {
     const char* id;
     EVariableType type;
 };
 
-const Assignment kAssignments[] = {
+const ElastoAssignment kElastoAssignments[] = {
     {"B Persistence", VARTYPE_INTEGER}, {"B Sharpen SC", VARTYPE_INTEGER}, {"B Lateral Filter SC", VARTYPE_INTEGER},
     {"B Downsample SC", VARTYPE_INTEGER}, {"B Bilinear SC", VARTYPE_INTEGER}, {"Accumulator", VARTYPE_INTEGER},
     {"B Image Rect", VARTYPE_RECTANGLE}, {"HD Zoom On", VARTYPE_BOOLEAN}, {"Origin", VARTYPE_POINT},
@@ -56,7 +56,7 @@ const Assignment kAssignments[] = {
 int toRfSamples(int samples, int fs)
 {
     const int fsKHz = fs / 1000;
-    return fsKHz > 0 ? samples * (kRfRate / 1000) / fsKHz : 0;
+    return fsKHz > 0 ? samples * (kElastoRfRate / 1000) / fsKHz : 0;
 }
 
 } // namespace
@@ -64,7 +64,7 @@ int toRfSamples(int samples, int fs)
 void CDisplayElasto::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 {
     CDisplay::GetVariablesToAssign(assignments);
-    for (const Assignment& a : kAssignments)
+    for (const ElastoAssignment& a : kElastoAssignments)
         assignments.push_back(varAssignments{a.id, a.type, ACCESS_READ});
 }
 
@@ -90,7 +90,7 @@ int CDisplayElasto::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsM
     int zoomShift = 0;
     if (GetBoolVariable("HD Zoom On", false, false, nullptr)) {
         const int left = image.left;
-        CImgGeometry::CenterImageRect(image, m_probe ? m_probe->m_numberOfElements : kDefaultElements);
+        CImgGeometry::CenterImageRect(image, m_probe ? m_probe->m_numberOfElements : kElastoDefaultElements);
         zoomShift = image.left - left;
     }
     sc.m_imageRect = URect(image.left, image.top, image.right, image.bottom);
@@ -125,7 +125,7 @@ int CDisplayElasto::FillBRecords(prmsScanConvert& sc, prmsFilterB& filter, prmsM
     rfiq.m_topFrequency = readInt("Top Frequency");
     rfiq.m_bottomFrequency = readInt("Bottom Frequency");
     rfiq.m_bottomFreqDepth =
-        sysutil::MicronsToUSSamples(readInt("Bottom Freq Depth") * 1000, kRfRate >> dec, c) - top;
+        sysutil::MicronsToUSSamples(readInt("Bottom Freq Depth") * 1000, kElastoRfRate >> dec, c) - top;
     rfiq.m_logComp.m_outputPivot = readInt("OutputPivot");
     rfiq.m_logComp.m_dynRange2 = readInt("DynRange 2");
     rfiq.m_logComp.m_dynRange1 = readInt("DynRange 1");
@@ -180,7 +180,7 @@ void CDisplayElasto::FillElastoRecords(const prmsScanConvert& b, int zoomShift, 
     m_roi.OffsetRect(zoomShift, 0);
     m_lastZoomShift = zoomShift;
     const URect box(m_roi.left, toRfSamples(m_roi.top, fs), m_roi.right, toRfSamples(m_roi.bottom, fs));
-    sysutil::ConvertRect(box, sc.m_lineDensity, m_probe ? m_probe->m_numberOfElements : kDefaultElements,
+    sysutil::ConvertRect(box, sc.m_lineDensity, m_probe ? m_probe->m_numberOfElements : kElastoDefaultElements,
                          filter.m_roi);
 
     m_elastoMapId = GetIntVariable("E Map", m_elastoMapId, m_elastoMapId, &change.maps, nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSettings[] = {
+constexpr const char* kFibroSettings[] = {
     "Fibro Ensemble", "Fibro PRP-O", "B RF Decimation", "Filtering Window Size", "Upsampling Repetitions",
     "B Line Density", "Fibro Display", "Fibro Scale", "Fibro Line Skip", "Fibro Search Size", "Fibro Window Shift",
     "Fibro nLSE", "Fibro noise", "Fibro Angle"};
@@ -23,7 +23,7 @@ constexpr double kGoodConfidence = 70.0;
 void CDisplayFibro::GetVariablesToAssign(std::vector<varAssignments>& assignments)
 {
     CDisplay::GetVariablesToAssign(assignments);
-    for (const char* id : kSettings)
+    for (const char* id : kFibroSettings)
         assignments.push_back(varAssignments{id, VARTYPE_INTEGER, ACCESS_READ});
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr DWORD kMaskedCopy = 0xCCAA0000u;
+constexpr DWORD kOverlayMaskedCopy = 0xCCAA0000u;
 constexpr COLORREF kOne = RGB(255, 255, 255);
 constexpr COLORREF kZero = RGB(0, 0, 0);
 
@@ -157,7 +157,7 @@ void COverlay::DrawMask(CDC* dc)
         } else {
             BitmapDC own(dc, entry.element->MaskBitmap());
             target.MaskBlt(rect.left, rect.top, rect.Width(), rect.Height(), &own, 0, 0,
-                           entry.element->MaskBitmap(), 0, 0, kMaskedCopy);
+                           entry.element->MaskBitmap(), 0, 0, kOverlayMaskedCopy);
         }
     }
     if (!m_elements.empty()) {
@@ -177,7 +177,7 @@ void COverlay::Draw(CDC* dc)
             ElementEntry& previous = *m_elements[i - 1];
             BitmapDC previousDC(dc, previous.image);
             target.MaskBlt(0, 0, client.Width(), client.Height(), &previousDC, 0, 0, previous.mask, 0, 0,
-                           kMaskedCopy);
+                           kOverlayMaskedCopy);
         } else {
             target.FillSolidRect(client, kZero);
         }
@@ -187,12 +187,12 @@ void COverlay::Draw(CDC* dc)
             target.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &own, 0, 0, SRCCOPY);
         else
             target.MaskBlt(rect.left, rect.top, rect.Width(), rect.Height(), &own, 0, 0,
-                           entry.element->MaskBitmap(), 0, 0, kMaskedCopy);
+                           entry.element->MaskBitmap(), 0, 0, kOverlayMaskedCopy);
     }
     if (!m_elements.empty()) {
         ElementEntry& last = *m_elements.back();
         BitmapDC lastDC(dc, last.image);
-        dc->MaskBlt(0, 0, client.Width(), client.Height(), &lastDC, 0, 0, last.mask, 0, 0, kMaskedCopy);
+        dc->MaskBlt(0, 0, client.Width(), client.Height(), &lastDC, 0, 0, last.mask, 0, 0, kOverlayMaskedCopy);
     }
 }
 
@@ -250,7 +250,7 @@ void COverlay::GenerateCineMask(CDC* target, CBitmap* mask)
             maskDC.FillSolidRect(rect, kOne);
         } else {
             target->MaskBlt(rect.left, rect.top, rect.Width(), rect.Height(), &own, 0, 0, element->MaskBitmap(), 0,
-                            0, kMaskedCopy);
+                            0, kOverlayMaskedCopy);
             BitmapDC inverse(target, element->InverseMaskBitmap());
             maskDC.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &inverse, 0, 0, SRCPAINT);
         }

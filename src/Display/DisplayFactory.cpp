@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Display/DisplayFactory";
+constexpr const char* kFactorySource = "src/Display/DisplayFactory";
 constexpr const char* kFunction = "DisplayFactory::CreateDisplayObject";
 
 template <typename Kind>
@@ -87,7 +87,7 @@ DisplayFactory::Maker findMaker(EDisplayType type)
 
 kvzLogger::kvzLogHelper log(int line, kvzLogger::LogType level)
 {
-    return kvzLogger::kvzLogHelper(kSource, kFunction, line, level, 0);
+    return kvzLogger::kvzLogHelper(kFactorySource, kFunction, line, level, 0);
 }
 
 } // namespace

@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Measurements/FuzzyRegionGrow";
+constexpr const char* kFuzzyRegionSource = "src/Measurements/FuzzyRegionGrow";
 const wchar_t* const kLutName = L"AFLut.lut";
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kRecordBytes = 16;
 constexpr int32_t kEndMarker = -1000;
 
-#define FRG_LOG(level) kvzLogger::kvzLogHelper(kSource, __func__, __LINE__, kvzLogger::level, 0)
+#define FRG_LOG(level) kvzLogger::kvzLogHelper(kFuzzyRegionSource, __func__, __LINE__, kvzLogger::level, 0)
 
 void putBytes(std::string& out, uint64_t bits, int bytes)
 {

@@ -28,7 +28,7 @@ using MeasurementTagValue::matchesFetus;
     FormulaText::raise(GetStr(key).str());
 }
 
-std::wstring upper(std::wstring text)
+std::wstring upperCased(std::wstring text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towupper(c); });
     return text;
@@ -201,7 +201,7 @@ int recognize(const char* expression, int* position, double* value)
 
 double evaluate(const MeasurementTag& tag)
 {
-    const std::wstring statistic = upper(tag.statistic);
+    const std::wstring statistic = upperCased(tag.statistic);
     const int need = statistic == L"CUR" ? std::min(tag.count, 1) : tag.count;
     if (tag.second.empty())
         return calculationTag(tag, statistic, need);

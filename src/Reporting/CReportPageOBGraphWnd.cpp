@@ -24,7 +24,7 @@
 
 namespace {
 
-const wchar_t* const kReportingSettings = L"Settings\\Reporting";
+const wchar_t* const kGraphSettings = L"Settings\\Reporting";
 const wchar_t* const kCurrentTag = L"[current]";
 const wchar_t* const kTrendTag = L"[trend]";
 const wchar_t* const kEFW = L"EFW";
@@ -434,9 +434,9 @@ void CReportPageOBGraphWnd::GeneratePrintOutput(CQPrint& print)
     print.GetPageDimension(page, false);
     print.GetDrawDimension(drawing, false);
     const int layout = page.cx >= kNarrowPage
-                           ? sysutil::GetProfileIntW(kReportingSettings, L"Print Format", CFormatDlg::kTwoByThree)
+                           ? sysutil::GetProfileIntW(kGraphSettings, L"Print Format", CFormatDlg::kTwoByThree)
                            : CFormatDlg::kOneByTwo;
-    const int newPage = sysutil::GetProfileIntW(kReportingSettings, L"Graph NewPage", 1);
+    const int newPage = sysutil::GetProfileIntW(kGraphSettings, L"Graph NewPage", 1);
     const double fitted = layout == CFormatDlg::kOneByTwo ? drawing.cx / 1.33 : (drawing.cx - 5) / 2.66;
     const int height = static_cast<int>(std::min(fitted, static_cast<double>(kMaxChartHeight)));
     const int width = static_cast<int>(height * 1.33);

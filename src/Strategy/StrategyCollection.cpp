@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Strategy/StrategyCollection";
+constexpr const char* kCollectionSource = "src/Strategy/StrategyCollection";
 constexpr ActionType kStrategyActions = ActionType(8);
 constexpr StrategyCommand kEndCommand = StrategyCommand(36);
 
@@ -51,7 +51,7 @@ void StrategyCollection::Initialize(const Collections& collections)
     kvzXMLFile file;
     if (!file.open(path, true)) {
         // Without the table the scanner runs with no strategy at all.
-        kvzLogger::kvzLogHelper(kSource, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
+        kvzLogger::kvzLogHelper(kCollectionSource, __func__, __LINE__, kvzLogger::LOG_ERROR, 0)(
             L"Cannot read the strategy table %s: missing or not well-formed XML", path.c_str());
         return;
     }

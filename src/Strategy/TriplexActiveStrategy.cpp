@@ -7,13 +7,13 @@
 
 namespace {
 
-enum Action { ToggleTriplex = 0, ToggleMonoColor = 1 };
+enum TriplexAction { ToggleTriplex = 0, ToggleMonoColor = 1 };
 enum Running { ImageRuns = 0, DopplerRuns = 1, BothRun = 2 };
 
 const wchar_t* const kTriplexActiveStrategySender = L"Triplex";
-constexpr ActionStateType kCheck = ActionStateType(1);
-constexpr ActionStateType kVisible = ActionStateType(2);
-constexpr ActionStateType kEnable = ActionStateType(3);
+constexpr ActionStateType kTriplexCheck = ActionStateType(1);
+constexpr ActionStateType kTriplexVisible = ActionStateType(2);
+constexpr ActionStateType kTriplexEnable = ActionStateType(3);
 
 int nextActive(int enable, int active)
 {
@@ -35,12 +35,12 @@ void TriplexActiveStrategy::Update(VariableChangeSet& changed, bool)
 {
     bool enableChanged = false;
     m_enable = GetIntVariable("Enable", 0, m_enable, &enableChanged, nullptr);
-    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kCheck), m_enable);
+    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kTriplexCheck), m_enable);
 
     const CVariable<int>* enable = m_assignedVariables ? m_assignedVariables->ReadInt("Enable") : nullptr;
     const bool canEnable = enable && enable->CanSetValue(1);
-    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kEnable), canEnable ? 1 : 0);
-    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kVisible), canEnable ? 1 : 0);
+    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kTriplexEnable), canEnable ? 1 : 0);
+    ActionState::Signal(ActionStateInfo(kTriplexActiveStrategySender, kTriplexVisible), canEnable ? 1 : 0);
 
     m_active = GetIntVariable("Active", -1, 0, nullptr, nullptr);
     if (!enableChanged)

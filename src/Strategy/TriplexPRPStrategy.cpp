@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kClock = 40000000;
-constexpr std::int64_t kTicksPerMicrosecond = 40;
+constexpr int kPrpClock = 40000000;
+constexpr std::int64_t kPrpTicksPerMicrosecond = 40;
 // Periods this short or shorter (µs) are never tried for high PRF.
 constexpr std::int64_t kShortestHighPRF = 58;
 
-enum Action { PWIncrement = 0, PWDecrement = 1, ColorIncrement = 2, ColorDecrement = 3 };
+enum PrpAction { PWIncrement = 0, PWDecrement = 1, ColorIncrement = 2, ColorDecrement = 3 };
 
 int clampToInt(std::int64_t value)
 {
@@ -30,7 +30,7 @@ int clampToInt(std::int64_t value)
 // Ticks to whole µs, rounded up.
 int ceil40(std::int64_t ticks)
 {
-    return clampToInt((ticks + kTicksPerMicrosecond - 1) / kTicksPerMicrosecond);
+    return clampToInt((ticks + kPrpTicksPerMicrosecond - 1) / kPrpTicksPerMicrosecond);
 }
 
 // The shorter of two interleaved periods when the longer one is k times it:
@@ -117,10 +117,10 @@ TriplexPRPStrategy::HighPRF TriplexPRPStrategy::SearchHighPRF(int pwIn, int minP
     const int gateStart = m_pwLine.GetGateStart();
     const HighPRF none{minPRP, 0, gateStart, gateStart};
 
-    const std::int64_t period = kTicksPerMicrosecond * minPRP;
-    const std::int64_t overhead = sysutil::CalcLineDuration(0, kClock, m_pwLine.GetTempoDelay());
+    const std::int64_t period = kPrpTicksPerMicrosecond * minPRP;
+    const std::int64_t overhead = sysutil::CalcLineDuration(0, kPrpClock, m_pwLine.GetTempoDelay());
     const std::int64_t room = period - overhead;
-    const double sampleSize = sysutil::GetSampleSize(kClock, m_pwLine.GetSoundVelocity());
+    const double sampleSize = sysutil::GetSampleSize(kPrpClock, m_pwLine.GetSoundVelocity());
     const std::int64_t gate = kvz::truncateTowardZero(m_pwLine.GetGateSize() / sampleSize);
 
     // Where, within a candidate's period, the echo of the real gate lands.
@@ -128,7 +128,7 @@ TriplexPRPStrategy::HighPRF TriplexPRPStrategy::SearchHighPRF(int pwIn, int minP
         return period > ticks && room - ticks <= 0 ? room - ticks : room % ticks;
     };
     const auto qualifies = [&](std::int64_t prp) {
-        const std::int64_t ticks = kTicksPerMicrosecond * prp;
+        const std::int64_t ticks = kPrpTicksPerMicrosecond * prp;
         const std::int64_t r = landing(ticks);
         return r - gate >= overhead && r + overhead <= ticks;
     };
@@ -140,14 +140,14 @@ TriplexPRPStrategy::HighPRF TriplexPRPStrategy::SearchHighPRF(int pwIn, int minP
         }
         return 0;
     };
-    const auto succeeds = [&](std::int64_t prp) { return prp != 0 && room / (kTicksPerMicrosecond * prp) > 0; };
+    const auto succeeds = [&](std::int64_t prp) { return prp != 0 && room / (kPrpTicksPerMicrosecond * prp) > 0; };
 
     std::int64_t prp = find(std::int64_t{pwIn} - 1, -1);
     if (!succeeds(prp))
         prp = find((prp != 0 ? prp : std::min<std::int64_t>(std::int64_t{pwIn} - 1, kShortestHighPRF)) + 1, 1);
     if (!succeeds(prp))
         return none;
-    const std::int64_t ticks = kTicksPerMicrosecond * prp;
+    const std::int64_t ticks = kPrpTicksPerMicrosecond * prp;
     return {clampToInt(prp), clampToInt(room / ticks), sysutil::round((landing(ticks) - gate) * sampleSize),
             sysutil::round(ticks * sampleSize)};
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/ZoomView";
+constexpr const char* kZoomViewSource = "src/commonui/ZoomView";
 
 int truncate(float value)
 {
@@ -61,7 +61,7 @@ void CZoomView::SetZoomFactor(float zoomFactor)
     if (m_fMinZoom > zoom)
         zoom = m_fMinZoom;
     m_fZoomFactor = zoom;
-    kvzLogger::kvzLogHelper(kSourceFile, "CZoomView::SetZoomFactor", __LINE__, kvzLogger::LOG_DEBUG, 0)(
+    kvzLogger::kvzLogHelper(kZoomViewSource, "CZoomView::SetZoomFactor", __LINE__, kvzLogger::LOG_DEBUG, 0)(
         L"SetZoomFactor in zoomFactor[%.2f], zoom range[%.2f, %.2f], result m_fZoomFactor[%.2f]",
         static_cast<double>(zoomFactor), static_cast<double>(m_fMinZoom), static_cast<double>(m_fMaxZoom),
         static_cast<double>(m_fZoomFactor));
@@ -141,7 +141,7 @@ POINT CZoomView::GetPointImage(const POINT& viewPoint) const
                  static_cast<float>(m_visibleSize.cx / 2)),
         truncate(static_cast<float>(viewPoint.y - m_drawRect.top) / m_fZoomFactor + static_cast<float>(m_center.y) -
                  static_cast<float>(m_visibleSize.cy / 2))};
-    kvzLogger::kvzLogHelper(kSourceFile, "CZoomView::GetPointImage", __LINE__, kvzLogger::LOG_DEBUG, 0)(
+    kvzLogger::kvzLogHelper(kZoomViewSource, "CZoomView::GetPointImage", __LINE__, kvzLogger::LOG_DEBUG, 0)(
         L"GetPointImage ptView[%d, %d], m_fZoomFactor[%.2f]: return ptRet[%d, %d]", viewPoint.x, viewPoint.y,
         static_cast<double>(m_fZoomFactor), result.x, result.y);
     return result;

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/commonui";
+constexpr const char* kLocalizedTextSource = "src/commonui/commonui";
 
 void logFormatError(const wchar_t* format, const std::wstring& key, const wchar_t* text, const wchar_t* base = nullptr)
 {
-    const kvzLogger::kvzLogHelper log(kSourceFile, "GetStr", __LINE__, kvzLogger::LOG_ERROR, 0);
+    const kvzLogger::kvzLogHelper log(kLocalizedTextSource, "GetStr", __LINE__, kvzLogger::LOG_ERROR, 0);
     if (base)
         log(format, key.c_str(), text, base);
     else

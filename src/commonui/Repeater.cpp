@@ -14,7 +14,7 @@
 
 namespace {
 
-std::wstring widen(const std::string& text)
+std::wstring widenMessage(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
 }
@@ -77,7 +77,7 @@ private:
             return;
         if (error) {
             kvzLogger::kvzLogHelper(__FILE__, "Repeater::Impl::onTimer", __LINE__, kvzLogger::LOG_ERROR, 0)(
-                L"%s", widen(error.message()).c_str());
+                L"%s", widenMessage(error.message()).c_str());
             m_callback = Callback();
             return;
         }
@@ -102,7 +102,7 @@ private:
             m_service.run();
         } catch (const std::exception& e) {
             kvzLogger::kvzLogHelper(__FILE__, "Repeater::Impl::runIoService", __LINE__, kvzLogger::LOG_ERROR, 0)(
-                L"Repeater thread exception: %s", widen(e.what()).c_str());
+                L"Repeater thread exception: %s", widenMessage(e.what()).c_str());
         }
     }
 

@@ -6,13 +6,13 @@
 #include <cwchar>
 
 namespace {
-constexpr int kRegControl = 1;
+constexpr int kV3Control = 1;
 constexpr int kRegRaylineCount = 2;
-constexpr int kRegControl2 = 5;
+constexpr int kV3Control2 = 5;
 constexpr int kRegSync = 7;
-constexpr int kRegSequence = 2;
-constexpr int kMemoryWrite = 0x20;
-constexpr int kTableLimit = 0x40000;
+constexpr int kV3Sequence = 2;
+constexpr int kV3MemoryWrite = 0x20;
+constexpr int kV3TableLimit = 0x40000;
 constexpr int kRaylineBanks[] = {0, 0x4, 0x80, 0x84, 0x2000, 0x2004, 0x2080, 0x2084};
 } // namespace
 
@@ -32,19 +32,19 @@ void KvzDriver_v3::setControl(int value, int mask)
 {
     updateControl(m_control, value, mask);
     selectDevice(0, 0);
-    writeRegister(kRegControl, m_control);
+    writeRegister(kV3Control, m_control);
 }
 
 void KvzDriver_v3::setControl2(int value, int mask)
 {
     updateControl(m_control2, value, mask);
     selectDevice(0, 0);
-    writeRegister(kRegControl2, m_control2);
+    writeRegister(kV3Control2, m_control2);
 }
 
 void KvzDriver_v3::writeRegister(int reg, int value)
 {
-    const bool sequence = reg == kRegSequence && m_lastBus == 2 && m_lastDevice == 1;
+    const bool sequence = reg == kV3Sequence && m_lastBus == 2 && m_lastDevice == 1;
     writeRegisterPlain(reg, sequence ? value | m_cwBit : value);
 }
 
@@ -55,7 +55,7 @@ void KvzDriver_v3::writeBoardMemory(int memory, int address, int value)
     writeRegister(3, value & 0xFF);
     writeRegister(2, (address >> 8) & 0x3F);
     writeRegister(1, address & 0xFF);
-    for (int command : {memory, memory | kMemoryWrite, 0})
+    for (int command : {memory, memory | kV3MemoryWrite, 0})
         writeRegister(5, command);
     endAccess();
 }
@@ -75,14 +75,14 @@ int KvzDriver_v3::readBoardMemory(int memory, int address, int mask)
 
 bool KvzDriver_v3::loadShootTable(const uint32_t* table, int words)
 {
-    return loadTables(kSelTransmit, {{table, words, 0}}, kTableLimit);
+    return loadTables(kSelTransmit, {{table, words, 0}}, kV3TableLimit);
 }
 
 bool KvzDriver_v3::loadFocusTables(const uint32_t* t0, const uint32_t* t1, const uint32_t* t2, const uint32_t* t3,
                                    int w0, int w1, int w2, int w3)
 {
     return loadTables(kSelDelay, {{t0, w0, 0}, {t1, w1, 0x40000}, {t2, w2, 0x80000}, {t3, w3, 0xC0000}},
-                      kTableLimit);
+                      kV3TableLimit);
 }
 
 bool KvzDriver_v3::loadRaylineInfoTable(const uint32_t* table, int parameterCount, int words)
@@ -127,8 +127,8 @@ void KvzDriver_v3::resetSequence()
 {
     beginAccess();
     selectDevice(2, 1);
-    writeRegister(kRegSequence, 68);
-    writeRegister(kRegSequence, 64);
+    writeRegister(kV3Sequence, 68);
+    writeRegister(kV3Sequence, 64);
     endAccess();
     setControl(0, 0x20);
     setControl(0x20, 0x20);
@@ -141,7 +141,7 @@ void KvzDriver_v3::startSequence(int muxControl)
     writeRegister(9, 0);
     selectDevice(2, 1);
     for (int value : {72, 64, 116})
-        writeRegister(kRegSequence, value);
+        writeRegister(kV3Sequence, value);
     selectDevice(2, 2);
     writeRegister(3, muxControl);
     selectDevice(1, 0);
@@ -186,7 +186,7 @@ bool KvzDriver_v3::stop()
     }
     beginAccess();
     selectDevice(2, 1);
-    writeRegister(kRegSequence, 64);
+    writeRegister(kV3Sequence, 64);
     endAccess();
     if (isMotorProbe())
         enableMotor(false);

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr uint8_t kAllChips = 0xC3;
-constexpr uint8_t kChipSelect[4] = {0xFB, 0xF7, 0xEF, 0xDF};
-constexpr int kRegVca = 5;
+constexpr uint8_t kCwChipSelect[4] = {0xFB, 0xF7, 0xEF, 0xDF};
+constexpr int kV3Vca = 5;
 constexpr int kMiniTeeProbe = 4;
 // Taps 0 to 10: a delay can map one past the nine the hardware counts.
 constexpr int kTaps = 11;
@@ -100,18 +100,18 @@ void KvzDriver_v3::programVca(const uint8_t record[10], uint8_t chip)
             beginAccess();
         selectDevice(2, 3);
         int s = chip & ~1;
-        writeRegister(kRegVca, 0xFE);
-        writeRegister(kRegVca, s);
+        writeRegister(kV3Vca, 0xFE);
+        writeRegister(kV3Vca, s);
         for (int i = 0; i < 10; ++i) {
             for (int bit = 0; bit < 8; ++bit) {
                 s = (s & ~2) | (((record[i] >> bit) & 1) << 1);
-                writeRegister(kRegVca, s);
-                writeRegister(kRegVca, s | 1);
-                writeRegister(kRegVca, s & ~1);
+                writeRegister(kV3Vca, s);
+                writeRegister(kV3Vca, s | 1);
+                writeRegister(kV3Vca, s & ~1);
             }
         }
-        writeRegister(kRegVca, s | 0x3C);
-        writeRegister(kRegVca, 0xBF);
+        writeRegister(kV3Vca, s | 0x3C);
+        writeRegister(kV3Vca, 0xBF);
     }
     endAccess();
 }
@@ -191,8 +191,8 @@ bool KvzDriver_v3::loadVCA4CW(const double* delays, double step, const int* maxA
             const int c = half * 16 + 2 * i;
             record[i < 4 ? 1 + i : 2 + i] = static_cast<uint8_t>((taps[c] & 0xF) | (taps[c + 1] & 0xF) << 4);
         }
-        programVca(record, kChipSelect[half]);
-        programVca(record, kChipSelect[half + 2]);
+        programVca(record, kCwChipSelect[half]);
+        programVca(record, kCwChipSelect[half + 2]);
     }
     setCWMode(true);
     return true;

@@ -1,19 +1,19 @@
 #include "hwdriver/KvzDriver_v3.h"
 
 namespace {
-constexpr int kLocked = 0x10;
+constexpr int kV3Locked = 0x10;
 constexpr int kLockPolls = 1000;
 constexpr int kStepPolls = 20;
-const wchar_t kFailed[] = L"Failed in DDR Clock Phase Align";
+const wchar_t kV3AlignFailed[] = L"Failed in DDR Clock Phase Align";
 } // namespace
 
 bool KvzDriver_v3::ddrClockLocked(int mode)
 {
     if (mode == 1) {
         selectDevice(0, 1);
-        if (readRegister(11) & kLocked)
+        if (readRegister(11) & kV3Locked)
             return true;
-        error(ErrAlignment, L"%s: 20MHz DCM is not locked", kFailed);
+        error(ErrAlignment, L"%s: 20MHz DCM is not locked", kV3AlignFailed);
         return false;
     }
     selectDevice(0, 2);
@@ -23,9 +23,9 @@ bool KvzDriver_v3::ddrClockLocked(int mode)
     endAccess();
     selectDevice(0, 1);
     for (int i = 0; i < kLockPolls; ++i)
-        if (readRegister(8) & kLocked)
+        if (readRegister(8) & kV3Locked)
             return true;
-    error(ErrAlignment, L"%s: 80MHz DCM is not locked", kFailed);
+    error(ErrAlignment, L"%s: 80MHz DCM is not locked", kV3AlignFailed);
     return false;
 }
 

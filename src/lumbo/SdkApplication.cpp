@@ -12,7 +12,7 @@ int argumentCount = 0;
 // Made and deleted under the exports' lock. Never destroyed with the static
 // objects: at exit the libraries below may be gone before it, and the
 // process's end takes it.
-QCoreApplication* made = nullptr;
+QCoreApplication* madeApplication = nullptr;
 
 } // namespace
 
@@ -20,15 +20,15 @@ void SdkApplication::Ensure()
 {
     if (QCoreApplication::instance())
         return;
-    made = new QCoreApplication(argumentCount, nullptr);
+    madeApplication = new QCoreApplication(argumentCount, nullptr);
 }
 
 void SdkApplication::Release()
 {
-    if (!made || QCoreApplication::instance() != made || made->thread() != QThread::currentThread())
+    if (!madeApplication || QCoreApplication::instance() != madeApplication || madeApplication->thread() != QThread::currentThread())
         return;
-    delete made;
-    made = nullptr;
+    delete madeApplication;
+    madeApplication = nullptr;
 }
 
 } // namespace lumbo

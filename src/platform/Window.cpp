@@ -21,21 +21,21 @@ struct WindowRecord {
 
 // Handles are numbers that are never reused, so a stale handle can only
 // miss, never reach a newer window.
-struct Registry {
+struct WindowRegistry {
     std::mutex mutex;
     std::map<HWND, std::shared_ptr<WindowRecord>> windows;
     std::uintptr_t nextId = 1;
 };
 
-Registry& registry()
+WindowRegistry& windowRegistry()
 {
-    static Registry instance;
+    static WindowRegistry instance;
     return instance;
 }
 
 std::shared_ptr<WindowRecord> findWindow(HWND window)
 {
-    Registry& r = registry();
+    WindowRegistry& r = windowRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.windows.find(window);
     return it == r.windows.end() ? nullptr : it->second;
@@ -48,7 +48,7 @@ HWND createWindow(WindowProcedure procedure, DiscardHandler discard)
     auto queue = MessageQueue::current();
     auto record = std::make_shared<WindowRecord>(
         WindowRecord{std::move(procedure), std::move(discard), queue, queue->threadId()});
-    Registry& r = registry();
+    WindowRegistry& r = windowRegistry();
     std::lock_guard lock(r.mutex);
     HWND handle = reinterpret_cast<HWND>(r.nextId++ << 4);
     r.windows.emplace(handle, std::move(record));
@@ -59,7 +59,7 @@ bool destroyWindow(HWND window)
 {
     std::shared_ptr<WindowRecord> record;
     {
-        Registry& r = registry();
+        WindowRegistry& r = windowRegistry();
         std::lock_guard lock(r.mutex);
         auto it = r.windows.find(window);
         if (it == r.windows.end() || it->second->threadId != CurrentThreadId())
@@ -76,7 +76,7 @@ void destroyThreadWindows(std::uint32_t threadId)
 {
     std::vector<std::pair<HWND, std::shared_ptr<WindowRecord>>> gone;
     {
-        Registry& r = registry();
+        WindowRegistry& r = windowRegistry();
         std::lock_guard lock(r.mutex);
         for (auto it = r.windows.begin(); it != r.windows.end();) {
             if (it->second->threadId != threadId) {
@@ -136,7 +136,7 @@ bool postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // The registry stays locked while the message is queued: a window
     // destroyed meanwhile has either not yet dropped its queue entries (and
     // will drop this one) or is no longer found here.
-    Registry& r = registry();
+    WindowRegistry& r = windowRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.windows.find(window);
     if (it == r.windows.end())

@@ -59,10 +59,10 @@ bool SequencerBX::GetVariables(bool force)
     m_weightTypes[0] = m_weightType;
     m_rxFNumbers[0] = m_rxFNumber;
     m_txFrequencies[0] = 0;
-    const auto readSlots = [&](const char* stem, int* slots, int bits, int defaultValue) {
+    const auto readSlots = [&](const char* stem, int* slotValues, int bits, int defaultValue) {
         for (int k = 1; k < kSlotCount; ++k) {
             const std::string name = stem + std::to_string(k);
-            GetVariableInt(name.c_str(), slots[k], mask, bits, defaultValue);
+            GetVariableInt(name.c_str(), slotValues[k], mask, bits, defaultValue);
         }
     };
     readSlots("BXIQ Weight Type ", m_weightTypes, 0x1e, 1);

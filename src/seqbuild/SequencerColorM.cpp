@@ -34,7 +34,7 @@ int SequencerColorM::GetTGCLine(int line, LineType type, LineType nextType, int 
     return SequencerColor::GetTGCLine(line, type == ltM ? ltRF : type, nextType == ltM ? ltRF : nextType, zone);
 }
 
-bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lineDuration)
+bool SequencerColorM::repetitionParameters(int& slotCount, int& interleave, int& lineDuration)
 {
     m_lineGroups = 1;
     m_mBlocks = 1;
@@ -65,14 +65,14 @@ bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lin
         m_zoneLineDurations.push_back(lineDuration);
     else
         m_zoneLineDurations[0] = lineDuration;
-    slots = l / p;
-    const int r = slots / m_colorEnsemble;
+    slotCount = l / p;
+    const int r = slotCount / m_colorEnsemble;
     if (r < 2) {
         m_mBlocks = 1;
         return false;
     }
     const int u = sysutil::CeilDivide(m_colorLineRect.Width(true), interleave);
-    const int e = (slots - r * m_colorEnsemble) * interleave;
+    const int e = (slotCount - r * m_colorEnsemble) * interleave;
     const int a = r - 1;
     int blocks = u / a;
     int placed = blocks * e;
@@ -86,7 +86,7 @@ bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lin
         blocks += sysutil::CeilDivide(width - placed, perBlock);
     }
     m_mBlocks = blocks;
-    m_slots = slots;
+    m_slots = slotCount;
     m_groupsPerBlock = r;
     m_interleave = interleave;
     return true;
@@ -94,9 +94,9 @@ bool SequencerColorM::repetitionParameters(int& slots, int& interleave, int& lin
 
 bool SequencerColorM::GetLineRepetitionParameters(int& bLinesPerBlock, int& lineDuration)
 {
-    int slots = 0;
+    int slotCount = 0;
     int interleave = 0;
-    if (!repetitionParameters(slots, interleave, lineDuration))
+    if (!repetitionParameters(slotCount, interleave, lineDuration))
         return false;
     bLinesPerBlock = sysutil::CeilDivide(m_lineRect.Width(true), m_mBlocks);
     return true;
@@ -104,10 +104,10 @@ bool SequencerColorM::GetLineRepetitionParameters(int& bLinesPerBlock, int& line
 
 bool SequencerColorM::CalcSequencingTable(bool force)
 {
-    int slots = 0;
+    int slotCount = 0;
     int interleave = 0;
     int lineDuration = 0;
-    if (!Sequencer::CalcSequencingTable(force) || !repetitionParameters(slots, interleave, lineDuration))
+    if (!Sequencer::CalcSequencingTable(force) || !repetitionParameters(slotCount, interleave, lineDuration))
         return false;
     const int ensemble = m_colorEnsemble;
     const int r = m_groupsPerBlock;
@@ -148,7 +148,7 @@ bool SequencerColorM::CalcSequencingTable(bool force)
                     AddBLine(list, bCursor, -1);
             }
         }
-        for (int i = 0; i < (slots - ensemble * r) * interleave; ++i)
+        for (int i = 0; i < (slotCount - ensemble * r) * interleave; ++i)
             AddBLine(list, bCursor, -1);
     }
     m_blankLineDuration = lineDuration;
@@ -225,10 +225,10 @@ bool SequencerColorM::raylineTableCorrect(const std::vector<SeqRLPrms>& records)
 
 bool SequencerColorM::SetupDatablocks(bool force)
 {
-    int slots = 0;
+    int slotCount = 0;
     int interleave = 0;
     int lineDuration = 0;
-    if (!SequencerColor::SetupDatablocks(force) || !repetitionParameters(slots, interleave, lineDuration))
+    if (!SequencerColor::SetupDatablocks(force) || !repetitionParameters(slotCount, interleave, lineDuration))
         return false;
     DataBlock* m = DataBlockByType(udtMRF, 0);
     DataBlock* colorM = DataBlockByType(udtColorSpectrumRF, 0);

@@ -345,13 +345,13 @@ bool SequencerM::CalcSequencingTableDuplex()
     if (!GetLineRepetitionParameters(between, period))
         return false;
     const int groups = sysutil::CeilDivide(groupedLines(), between);
-    const int slots = groups * (between + 1);
-    const int blanks = slots - groups - width;
+    const int slotCount = groups * (between + 1);
+    const int blanks = slotCount - groups - width;
     std::vector<SeqRLPrms> records;
-    records.reserve(static_cast<size_t>(slots));
+    records.reserve(static_cast<size_t>(slotCount));
     int bPlaced = 0;
     int blanksPlaced = 0;
-    for (int s = 0; s < slots; ++s) {
+    for (int s = 0; s < slotCount; ++s) {
         if (s % (between + 1) == 0) {
             AddMLine(records, dopplerLine, false);
         } else if (bPlaced < width) {

@@ -231,7 +231,6 @@ private:
     CString m_strInitialString;
     std::pair<int, int> m_hotButton{-1, -1};
     std::pair<int, int> m_hotBox{-1, -1};
-    int m_nHeaderHeight = 0;
     CString m_strEmptyMessage;
     COLORREF m_crEmptyMessage = kNoColor;
     int m_bAllowUserInput = 1;

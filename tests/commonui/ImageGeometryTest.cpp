@@ -217,10 +217,10 @@ TEST(ImageGeometryTest, PhasedPixelsMapToLinesAndSamplesDrawnOnThem)
     }
 }
 
-struct Canvas {
+struct GeometryCanvas {
     CDC dc;
     CBitmap bitmap;
-    Canvas(int width, int height)
+    GeometryCanvas(int width, int height)
     {
         dc.CreateCompatibleDC(nullptr);
         bitmap.CreateBitmap(width, height, 1, 32, nullptr);
@@ -240,7 +240,7 @@ struct Canvas {
 TEST(ImageGeometryTest, HorizontalLineIsAnArcOnAConvexProbe)
 {
     const GeometrySetup s = convexSetup();
-    Canvas canvas(s.width, s.height);
+    GeometryCanvas canvas(s.width, s.height);
     CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
     canvas.dc.SelectObject(&pen);
     const URect bounds = CImgGeometry::DrawHorizontalUSLine(&canvas.dc, 40, 8, 56, s.origin, s.scale,
@@ -263,7 +263,7 @@ TEST(ImageGeometryTest, HorizontalLineIsAnArcOnAConvexProbe)
 TEST(ImageGeometryTest, VerticalLineRunsBetweenItsMappedEnds)
 {
     const GeometrySetup s = linearSetup();
-    Canvas canvas(s.width, s.height);
+    GeometryCanvas canvas(s.width, s.height);
     CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
     canvas.dc.SelectObject(&pen);
     const URect r = CImgGeometry::DrawVerticalUSLine(&canvas.dc, 32, 60, 10, s.origin, s.scale, s.samplingFrequency,
@@ -278,7 +278,7 @@ TEST(ImageGeometryTest, BoxClipReturnsTheOutwardRoundedBoundsOfTheClippedFigure)
     const ULine left(UPoint(40, 10), UPoint(40, 100));
     const ULine middle(UPoint(80, 10), UPoint(80, 100));
     const ULine right(UPoint(120, 10), UPoint(120, 100));
-    Canvas canvas(s.width, s.height);
+    GeometryCanvas canvas(s.width, s.height);
     canvas.dc.BeginPath();
     const URect r = CImgGeometry::DrawUSBoxClip(&canvas.dc, URect(30, 15, 60, 50), s.origin, s.scale,
                                                 s.samplingFrequency, s.steering, 0, &s.probe, 1540, left, middle,

@@ -47,7 +47,7 @@ protected:
 };
 
 constexpr QRgb kLight = 0xFFE7EBF6;
-constexpr QRgb kRed = 0xFFE70000;
+constexpr QRgb kHotRed = 0xFFE70000;
 constexpr QRgb kMessage = 0xFFFF0000;
 constexpr QRgb kGaugeOutline = 0xFFB4B496;
 
@@ -68,8 +68,8 @@ TEST_F(ProbeTemperature, TemperatureColourMessageAndWidth)
         bool gauge;
     } cases[] = {
         {37.0, kLight, 102, true},
-        {41.0, kRed, 102, true},
-        {41.5, kRed, 200, false},
+        {41.0, kHotRed, 102, true},
+        {41.5, kHotRed, 200, false},
         {19.9, lowSide(19.9), 102, true},
         {15.0, lowSide(15.0), 102, true},
         {14.9, lowSide(14.9), 200, false},

@@ -14,7 +14,7 @@
 
 namespace {
 
-const wchar_t* const kSection = L"Settings\\Capture";
+const wchar_t* const kStageSection = L"Settings\\Capture";
 
 const char* const kLabels = R"(<?xml version="1.0"?>
 <Labels>
@@ -43,8 +43,8 @@ protected:
         CStageName::m_currentLabel = CString();
         CStageName::m_enabled = false;
     }
-    static void setting(const wchar_t* key, int value) { sysutil::WriteProfileInt(kSection, key, value); }
-    static std::wstring active() { return sysutil::GetProfileStringW(kSection, L"ActiveLabelSequence", L""); }
+    static void setting(const wchar_t* key, int value) { sysutil::WriteProfileInt(kStageSection, key, value); }
+    static std::wstring active() { return sysutil::GetProfileStringW(kStageSection, L"ActiveLabelSequence", L""); }
     static std::wstring current() { return CStageName::GetCurrent().str(); }
 
     ScratchFolder scratch;
@@ -100,9 +100,9 @@ TEST_F(StageLabelsTest, OnlyCaptureLabelsOneIsOn)
         EXPECT_EQ(current(), L"A") << value;
     }
     CStageName::SetEnabled(true);
-    EXPECT_EQ(sysutil::GetProfileIntW(kSection, L"CaptureLabels", 0), 1);
+    EXPECT_EQ(sysutil::GetProfileIntW(kStageSection, L"CaptureLabels", 0), 1);
     CStageName::SetEnabled(false);
-    EXPECT_EQ(sysutil::GetProfileIntW(kSection, L"CaptureLabels", 5), 0);
+    EXPECT_EQ(sysutil::GetProfileIntW(kStageSection, L"CaptureLabels", 5), 0);
 }
 
 TEST_F(StageLabelsTest, ActiveSequenceIsChosenByNameOrFallsBackToTheFirst)
@@ -110,13 +110,13 @@ TEST_F(StageLabelsTest, ActiveSequenceIsChosenByNameOrFallsBackToTheFirst)
     CStageName::Init();
     EXPECT_EQ(active(), L"Stress") << "an empty setting takes the first sequence's name";
 
-    sysutil::WriteProfileStringW(kSection, L"ActiveLabelSequence", L"Dad's echo");
+    sysutil::WriteProfileStringW(kStageSection, L"ActiveLabelSequence", L"Dad's echo");
     CStageName::Init();
     EXPECT_EQ(current(), L"Rest");
     CStageName::Next();
     EXPECT_EQ(current(), L"Peak");
 
-    sysutil::WriteProfileStringW(kSection, L"ActiveLabelSequence", L"Missing");
+    sysutil::WriteProfileStringW(kStageSection, L"ActiveLabelSequence", L"Missing");
     CStageName::Init();
     EXPECT_EQ(current(), L"A");
     EXPECT_EQ(active(), L"Missing");

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& command)
+std::string runCommand(const std::string& command)
 {
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), &pclose);
@@ -34,7 +34,7 @@ std::string run(const std::string& command)
 std::string python(const ScratchFolder& scratch, const std::string& script, const std::string& arguments)
 {
     const fs::path file = scratch.store("script.py", script);
-    return run("python3 '" + file.string() + "' " + arguments);
+    return runCommand("python3 '" + file.string() + "' " + arguments);
 }
 
 const char* const kListEntries = R"(import sys, zipfile
@@ -97,8 +97,8 @@ TEST(ZipCompressTest, NamesEntriesByTheirPathBelowTheBaseFolder)
     zip.SetBasePath(logs + L"/");
     EXPECT_TRUE(zip.AddFile(outside.wstring().c_str()));
     zip.Close();
-    EXPECT_EQ(run("unzip -Z1 '" + archive.string() + "'"), outside.string() + "\n");
-    EXPECT_NE(run("unzip -t '" + archive.string() + "'").find("No errors detected"), std::string::npos);
+    EXPECT_EQ(runCommand("unzip -Z1 '" + archive.string() + "'"), outside.string() + "\n");
+    EXPECT_NE(runCommand("unzip -t '" + archive.string() + "'").find("No errors detected"), std::string::npos);
 }
 
 TEST(ZipCompressTest, MissingFileLogsTwiceAndLeavesAnEmptyEntry)
@@ -122,7 +122,7 @@ TEST(ZipCompressTest, MissingFileLogsTwiceAndLeavesAnEmptyEntry)
     const std::string listing = python(scratch, kListEntries, archive.string());
     EXPECT_NE(listing.find("missing.txt 8 2"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 0\npresent.txt"), std::string::npos) << listing;
-    EXPECT_NE(run("unzip -t '" + archive.string() + "'").find("No errors detected"), std::string::npos);
+    EXPECT_NE(runCommand("unzip -t '" + archive.string() + "'").find("No errors detected"), std::string::npos);
 }
 
 TEST(ZipCompressTest, NoArchiveOpenRefusesFiles)
@@ -179,7 +179,7 @@ TEST_F(ZipExtractTest, FolderEntriesCreateOrFindTheirFolder)
 {
     scratch.store("tree/d/e/f.txt", "f");
     const fs::path archive = scratch.path() / "tree.zip";
-    run("cd '" + (scratch.path() / "tree").string() + "' && zip -r '" + archive.string() + "' d");
+    runCommand("cd '" + (scratch.path() / "tree").string() + "' && zip -r '" + archive.string() + "' d");
     fs::create_directories(scratch.path() / "target/d");
     // "d/" exists already, "d/e/" is made, then the file.
     EXPECT_EQ(extractAll(archive), (std::vector<bool>{true, true, false}));
@@ -194,7 +194,7 @@ TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword)
     scratch.store("plain/third.txt", "third, in the clear");
     const fs::path archive = scratch.path() / "locked.zip";
     const std::string folder = (scratch.path() / "plain").string();
-    run("cd '" + folder + "' && zip -P secret '" + archive.string() + "' first.txt second.txt && zip -0 -P secret '"
+    runCommand("cd '" + folder + "' && zip -P secret '" + archive.string() + "' first.txt second.txt && zip -0 -P secret '"
         + archive.string() + "' stored.txt && zip '" + archive.string() + "' third.txt");
     ZipExtract unzip;
     ASSERT_TRUE(unzip.Open(archive.wstring().c_str()));

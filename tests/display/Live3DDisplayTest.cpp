@@ -35,7 +35,7 @@ public:
     const int* GetViewerParams() override { return own.data(); }
 };
 
-class MainWindow : public CWnd {
+class Live3DWindow : public CWnd {
 public:
     int completed = 0;
 
@@ -92,7 +92,7 @@ TEST_F(Live3DDisplayTest, PlacesFramesForwardThenBackAndSendsTheInnerPositionsIn
 TEST_F(Live3DDisplayTest, TheFrameThatCompletesTheViewersVolumeTellsTheMainWindowOnce)
 {
     GuiMessagePump pump;
-    MainWindow main;
+    Live3DWindow main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, nullptr, 0, CRect(0, 0, 10, 10), nullptr, 0));
     AfxSetMainWnd(&main);
     viewer.mode = 0;

@@ -18,7 +18,7 @@ void expectColumnsDrawn(Canvas& canvas, TestDisplayM& display, int canvasX, int 
         }
 }
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kSweepRed = RGB(255, 0, 0);
 
 } // namespace
 TEST_F(MDisplayTest, LiveFramesBecomeColumnsFromTheLeftAndAreConsumed)
@@ -56,7 +56,7 @@ TEST_F(MDisplayTest, EraseBarBlanksFourColumnsOnScreenOnly)
     processPass();
     const auto before = display->pixels();
     Canvas canvas(kW, kH);
-    canvas.dc.FillSolidRect(CRect(0, 0, kW, kH), kRed);
+    canvas.dc.FillSolidRect(CRect(0, 0, kW, kH), kSweepRed);
     display->Draw(&canvas.dc);
     EXPECT_EQ(display->GetCurrentLine(), 10);
     EXPECT_EQ(display->pixels(), before);
@@ -75,11 +75,11 @@ TEST_F(MDisplayTest, ScrollingPutsTheColumnsBeforeTheNewestAtTheRightEnd)
     processPass();
     ASSERT_EQ(display->GetSweepLine(), 10);
     Canvas canvas(kW, kH);
-    canvas.dc.FillSolidRect(CRect(0, 0, kW, kH), kRed);
+    canvas.dc.FillSolidRect(CRect(0, 0, kW, kH), kSweepRed);
     display->Draw(&canvas.dc);
     expectColumnsDrawn(canvas, *display, 90, 0, 10, false);
     expectColumnsDrawn(canvas, *display, 0, 10, 89, false);
-    EXPECT_EQ(canvas.dc.GetPixel(89, kH / 2), kRed);
+    EXPECT_EQ(canvas.dc.GetPixel(89, kH / 2), kSweepRed);
 }
 
 TEST_F(MDisplayTest, UpDownFlipMirrorsLiveAndFrozenLeftRightAloneDoesNot)

@@ -4,7 +4,7 @@ using namespace display_test;
 
 namespace {
 
-std::uint32_t grey(int v)
+std::uint32_t greyPixel(int v)
 {
     return static_cast<std::uint32_t>(v) * 0x010101u;
 }
@@ -176,19 +176,19 @@ TEST_F(OASplitDisplayTest, TheLeftRightFlipMirrorsBothPanesAndPutsTheLaserPaneFi
     set("Image Flip", 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            oa->pane(oa->m_imageBuffer)[y * w + x] = grey(x & 0x7F);
-            oa->pane(oa->m_paneBuffers[1])[y * w + x] = grey(0x80 | (x & 0x7F));
+            oa->pane(oa->m_imageBuffer)[y * w + x] = greyPixel(x & 0x7F);
+            oa->pane(oa->m_paneBuffers[1])[y * w + x] = greyPixel(0x80 | (x & 0x7F));
         }
     Canvas canvas(2 * w, h);
     oa->Draw(&canvas.dc);
     for (int x : {0, 5, w - 1}) {
-        EXPECT_EQ(canvas.dc.GetPixel(x, 3) & 0xFFFFFF, grey((w - 1 - x) & 0x7F)) << x;
-        EXPECT_EQ(canvas.dc.GetPixel(w + x, 3) & 0xFFFFFF, grey(0x80 | ((w - 1 - x) & 0x7F))) << x;
+        EXPECT_EQ(canvas.dc.GetPixel(x, 3) & 0xFFFFFF, greyPixel((w - 1 - x) & 0x7F)) << x;
+        EXPECT_EQ(canvas.dc.GetPixel(w + x, 3) & 0xFFFFFF, greyPixel(0x80 | ((w - 1 - x) & 0x7F))) << x;
     }
     const auto* rows = reinterpret_cast<const std::uint32_t*>(oa->GetBitmapDataPtr());
-    EXPECT_EQ(rows[0], grey(0x80));
-    EXPECT_EQ(rows[w], grey(0));
-    EXPECT_EQ(rows[(h - 1) * 2 * w + 2 * w - 1], grey((w - 1) & 0x7F));
+    EXPECT_EQ(rows[0], greyPixel(0x80));
+    EXPECT_EQ(rows[w], greyPixel(0));
+    EXPECT_EQ(rows[(h - 1) * 2 * w + 2 * w - 1], greyPixel((w - 1) & 0x7F));
 }
 
 TEST_F(OASplitDisplayTest, WithoutABImageReviewAndCineStoreFail)

@@ -6,7 +6,7 @@ namespace {
 
 constexpr COLORREF kOverlayCompositionTestRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kOverlayBlue = RGB(0, 0, 255);
 
 // A carrying window: one rectangle of the overlay's parent.
 class Carrier : public IOverlayed {
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(OverlayCompositionTest, TheMaskIsOneWhereACarrierLiesAndNoElementIsOpaque)
 {
-    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kOverlayBlue, true);
     add(plain, CRect(10, 10, 20, 20));
     add(shaped, CRect(30, 10, 50, 20));
     overlay.CallOnPaint();
@@ -79,7 +79,7 @@ TEST_F(OverlayCompositionTest, TheMaskIsOneWhereACarrierLiesAndNoElementIsOpaque
 
 TEST_F(OverlayCompositionTest, TheComposedImageLeavesUncoveredDisplayAreasAlone)
 {
-    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kOverlayBlue, true);
     add(plain, CRect(10, 10, 20, 20));
     add(shaped, CRect(30, 10, 50, 20));
     Canvas mask(120, 80, 1), image(120, 80);
@@ -90,13 +90,13 @@ TEST_F(OverlayCompositionTest, TheComposedImageLeavesUncoveredDisplayAreasAlone)
     EXPECT_EQ(image.dc.GetPixel(5, 5), kGreen);
     EXPECT_EQ(image.dc.GetPixel(15, 15), kOverlayCompositionTestRed);
     EXPECT_EQ(image.dc.GetPixel(35, 15), kGreen);
-    EXPECT_EQ(image.dc.GetPixel(45, 15), kBlue);
+    EXPECT_EQ(image.dc.GetPixel(45, 15), kOverlayBlue);
     EXPECT_EQ(image.dc.GetPixel(70, 10), RGB(0, 0, 0));
 }
 
 TEST_F(OverlayCompositionTest, DeregisteringAMiddleElementRecomposesFromItsIndex)
 {
-    Zone zones[] = {{kOverlayCompositionTestRed, false}, {kBlue, true}, {kOverlayCompositionTestRed, true}, {kBlue, false}, {kOverlayCompositionTestRed, false}};
+    Zone zones[] = {{kOverlayCompositionTestRed, false}, {kOverlayBlue, true}, {kOverlayCompositionTestRed, true}, {kOverlayBlue, false}, {kOverlayCompositionTestRed, false}};
     for (int i = 0; i < 5; ++i)
         add(zones[i], CRect(i * 10, 0, i * 10 + 8, 8));
     overlay.CallOnPaint();
@@ -118,7 +118,7 @@ TEST_F(OverlayCompositionTest, DeregisteringAMiddleElementRecomposesFromItsIndex
 
 TEST_F(OverlayCompositionTest, EveryTwentyInvalidationsTheBusiestElementsMoveUp)
 {
-    Zone a(kOverlayCompositionTestRed, false), b(kBlue, false), c(kGreen, false);
+    Zone a(kOverlayCompositionTestRed, false), b(kOverlayBlue, false), c(kGreen, false);
     add(a, CRect(0, 0, 5, 5));
     add(b, CRect(10, 0, 15, 5));
     add(c, CRect(20, 0, 25, 5));
@@ -141,7 +141,7 @@ TEST_F(OverlayCompositionTest, EveryTwentyInvalidationsTheBusiestElementsMoveUp)
 
 TEST_F(OverlayCompositionTest, RepeatedOrUnknownRegistrationsChangeNothing)
 {
-    Zone a(kOverlayCompositionTestRed, false), stranger(kBlue, false);
+    Zone a(kOverlayCompositionTestRed, false), stranger(kOverlayBlue, false);
     add(a, CRect(0, 0, 5, 5));
     overlay.RegisterOverlay(&a);
     overlay.CallOnPaint();
@@ -172,7 +172,7 @@ TEST_F(OverlayCompositionTest, ElementsRegisteredBeforeTheWindowGetBitmapsAtTheN
 
 TEST_F(OverlayCompositionTest, TheCineMaskHoldsOnlyRecordableZones)
 {
-    Zone plain(kOverlayCompositionTestRed, false), shaped(kBlue, true), hidden(kGreen, false, false);
+    Zone plain(kOverlayCompositionTestRed, false), shaped(kOverlayBlue, true), hidden(kGreen, false, false);
     add(plain, CRect(0, 0, 10, 10));
     add(shaped, CRect(20, 0, 40, 10));
     add(hidden, CRect(50, 0, 60, 10));
@@ -182,7 +182,7 @@ TEST_F(OverlayCompositionTest, TheCineMaskHoldsOnlyRecordableZones)
 
     EXPECT_EQ(target.dc.GetPixel(5, 5), kOverlayCompositionTestRed);
     EXPECT_EQ(target.dc.GetPixel(25, 5), RGB(1, 2, 3));
-    EXPECT_EQ(target.dc.GetPixel(35, 5), kBlue);
+    EXPECT_EQ(target.dc.GetPixel(35, 5), kOverlayBlue);
     EXPECT_EQ(target.dc.GetPixel(55, 5), RGB(1, 2, 3));
     EXPECT_TRUE(bitAt(mask.bitmap, 5, 5));
     EXPECT_FALSE(bitAt(mask.bitmap, 25, 5));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "TestData.h"
+#include "XmlTestFiles.h"
 
 // Damaged forms of valid files, loaded through each reader of this library:
 // every one must be refused (leaving an empty object) or read into a
@@ -25,12 +26,6 @@ namespace {
 
 constexpr std::size_t kLargestBlock = 4u * 1024 * 1024;
 constexpr unsigned kMutants = 120;
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::filesystem::path data(const std::string& name)
 {

@@ -23,7 +23,7 @@ class XmlCursorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+        ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
         root = file.getRootElement();
     }
 

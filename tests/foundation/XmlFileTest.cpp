@@ -44,7 +44,7 @@ std::string printedBy(Action action)
 TEST(XmlFileTest, OpensAFileAndReadsItsRoot)
 {
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+    ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
     EXPECT_TRUE(file.isDocumentOpen());
     EXPECT_EQ(rootName(file), L"config");
     EXPECT_TRUE(file.close());
@@ -55,9 +55,9 @@ TEST(XmlFileTest, OpensAFileAndReadsItsRoot)
 
 TEST(XmlFileTest, MissingOrIllFormedFilesFailSilentlyAndLeaveTheObjectEmpty)
 {
-    for (const std::wstring& bad : {fixture("truncated.xml"), fixture("no-such-file.xml")}) {
+    for (const std::wstring& bad : {xmlFixture("truncated.xml"), xmlFixture("no-such-file.xml")}) {
         kvzXMLFile file;
-        ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+        ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
         std::string printed = printedBy([&] { EXPECT_FALSE(file.open(bad, false)); });
         EXPECT_EQ(printed, "");
         EXPECT_FALSE(file.isDocumentOpen());
@@ -83,12 +83,12 @@ TEST(XmlFileTest, OpenRefusalRules)
     EXPECT_FALSE(file.open(static_cast<const wchar_t*>(nullptr), false));
     EXPECT_EQ(rootName(file), L"first");
 
-    EXPECT_FALSE(file.open(fixture("indented.xml"), true));
+    EXPECT_FALSE(file.open(xmlFixture("indented.xml"), true));
     EXPECT_EQ(rootName(file), L"first");
     EXPECT_FALSE(file.newDocument(L"second", true));
     EXPECT_EQ(rootName(file), L"first");
 
-    EXPECT_TRUE(file.open(fixture("indented.xml").c_str(), false));
+    EXPECT_TRUE(file.open(xmlFixture("indented.xml").c_str(), false));
     EXPECT_EQ(rootName(file), L"config");
     EXPECT_TRUE(file.newDocument(L"second", false));
     EXPECT_EQ(rootName(file), L"second");
@@ -113,7 +113,7 @@ TEST(XmlFileTest, SaveReindentsAndDropsWhitespaceOnlyTextFromMemory)
 {
     XmlTempDir dir;
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+    ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
     kvzXMLNode root = file.getRootElement();
     const kvzXMLNode first = root.getFirstChild();
     ASSERT_EQ(root.getChild(1), first); // children: text, probe, text, probe, text
@@ -132,7 +132,7 @@ TEST(XmlFileTest, SavingTwiceGivesTheSameBytes)
 {
     XmlTempDir dir;
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+    ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
     ASSERT_TRUE(file.save(dir.file("a.xml").c_str()));
     kvzXMLFile again;
     ASSERT_TRUE(again.open(dir.file("a.xml"), true));
@@ -192,7 +192,7 @@ TEST(XmlFileTest, SaveKeepsTheEncodingOfTheLoadedFile)
 {
     XmlTempDir dir;
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(fixture("latin1.xml"), true));
+    ASSERT_TRUE(file.open(xmlFixture("latin1.xml"), true));
     EXPECT_EQ(file.getRootElement().getFirstChild().getAttribute(L"name", nullptr), L"Abdom\u00e9n");
     ASSERT_TRUE(file.save(dir.file("latin1.xml").c_str()));
     EXPECT_EQ(readBytes(dir.path() / "latin1.xml"),
@@ -213,13 +213,13 @@ TEST(XmlFileTest, FailedSavePrintsThePathAndKeepsDocumentAndEarlierFile)
 
     // A name that the file's encoding cannot hold fails while writing: the
     // earlier file must survive whole.
-    writeBytes(dir.path() / "latin1.xml", readBytes(fixture("latin1.xml")));
+    writeBytes(dir.path() / "latin1.xml", readBytes(xmlFixture("latin1.xml")));
     kvzXMLFile latin;
     ASSERT_TRUE(latin.open(dir.file("latin1.xml"), true));
     latin.getRootElement().createElement(L"\u540d", nullptr);
     printed = printedBy([&] { EXPECT_FALSE(latin.save(dir.file("latin1.xml").c_str())); });
     EXPECT_NE(printed.find("Failed to save file"), std::string::npos);
-    EXPECT_EQ(readBytes(dir.path() / "latin1.xml"), readBytes(fixture("latin1.xml")));
+    EXPECT_EQ(readBytes(dir.path() / "latin1.xml"), readBytes(xmlFixture("latin1.xml")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 }
 
@@ -242,7 +242,7 @@ TEST(XmlFileTest, SaveOverAnExistingFileLeavesNoTemporaryAndMarksThePathModified
 
 TEST(XmlFileTest, OpenWaitsForTheFilesLock)
 {
-    const std::wstring path = fixture("indented.xml");
+    const std::wstring path = xmlFixture("indented.xml");
     auto access = CSyncedFileAdmin::GetAccess(path);
     std::future<bool> opened;
     {
@@ -281,7 +281,7 @@ TEST(XmlFileTest, SaveWaitsForTheFilesLock)
 TEST(XmlFileTest, DocumentPathIsTheFileUri)
 {
     kvzXMLFile file;
-    const std::wstring path = fixture("indented.xml");
+    const std::wstring path = xmlFixture("indented.xml");
     ASSERT_TRUE(file.open(path, true));
     const std::wstring uri = file.getDocumentPath();
     EXPECT_EQ(uri, L"file://" + path);
@@ -354,14 +354,14 @@ TEST(XmlFileTest, ExternalDtdsAndEntitiesAreNeverLoaded)
 TEST(XmlFileTest, CheckDocumentTellsWhetherTheFileReadsAsXml)
 {
     kvzXMLFile file;
-    std::string printed = printedBy([&] { EXPECT_TRUE(file.checkDocument(fixture("indented.xml"))); });
+    std::string printed = printedBy([&] { EXPECT_TRUE(file.checkDocument(xmlFixture("indented.xml"))); });
     EXPECT_EQ(printed, "");
     EXPECT_FALSE(file.isDocumentOpen());
 
     const std::string unexpected =
         "ERROR XercesDomParser: Unexpected Exception (XML document may not be well-formed)\n";
     for (const char* name : {"truncated.xml", "no-such-file.xml"}) {
-        printed = printedBy([&] { EXPECT_FALSE(file.checkDocument(fixture(name))); });
+        printed = printedBy([&] { EXPECT_FALSE(file.checkDocument(xmlFixture(name))); });
         EXPECT_EQ(printed, unexpected) << name;
     }
 }
@@ -373,12 +373,12 @@ TEST(XmlFileTest, IsMoveOnlyAndCursorsFollowTheHolder)
     static_assert(std::is_nothrow_move_constructible_v<kvzXMLFile>);
 
     kvzXMLFile first;
-    ASSERT_TRUE(first.open(fixture("indented.xml"), true));
+    ASSERT_TRUE(first.open(xmlFixture("indented.xml"), true));
     kvzXMLNode probe = first.getRootElement().getFirstChild();
 
     kvzXMLFile second(std::move(first));
     EXPECT_FALSE(first.isDocumentOpen()); // NOLINT(bugprone-use-after-move): moved-from state is defined
-    EXPECT_FALSE(first.open(fixture("indented.xml"), true));
+    EXPECT_FALSE(first.open(xmlFixture("indented.xml"), true));
     EXPECT_TRUE(second.owns(probe));
     EXPECT_EQ(probe.getAttribute(L"id", nullptr), L"L12");
 
@@ -392,7 +392,7 @@ TEST(XmlFileTest, IsMoveOnlyAndCursorsFollowTheHolder)
 TEST(XmlFileTest, TreeItemsTurnBackIntoEqualCursors)
 {
     kvzXMLFile file;
-    ASSERT_TRUE(file.open(fixture("indented.xml"), true));
+    ASSERT_TRUE(file.open(xmlFixture("indented.xml"), true));
     kvzXMLNode depth = file.getRootElement().getFirstChild().getFirstChild();
     EXPECT_EQ(file.fromTreeItem(depth.toTreeItem()), depth);
     EXPECT_TRUE(file.owns(depth));

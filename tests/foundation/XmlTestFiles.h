@@ -26,7 +26,7 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-inline std::wstring fixture(const std::string& name)
+inline std::wstring xmlFixture(const std::string& name)
 {
     return (kvztest::dataFolder() / "foundation" / name).wstring();
 }

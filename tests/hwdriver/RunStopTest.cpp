@@ -10,9 +10,9 @@ namespace {
 using RunStopTest = DriverTest;
 using Steps = std::vector<std::string>;
 
-constexpr uint32_t kDescriptors = 0x1230;
+constexpr uint32_t kRunDescriptors = 0x1230;
 // The bridge loads wide descriptors (bit 18) in the build for the 64-bit kernel.
-const std::string kDmaModeStep = KVZ_DRIVER_BITS == 64 ? "wr 80=45B03" : "wr 80=5B03";
+const std::string kRunDmaModeStep = KVZ_DRIVER_BITS == 64 ? "wr 80=45B03" : "wr 80=5B03";
 
 // Generations 1 and 2, probe without motor, outside CW mode, receive firmware
 // 1, control shadow 2 after opening.
@@ -20,7 +20,7 @@ const Steps kRunFirst = {
     "r0=A", "r11=4", "r11=0", "r0=2", "r0=2", "r0=22",                           // sequence reset, 0x20 pulse
     "r0=2A", "r11=8", "r11=0", "r11=61", "r13=18", "r6=40", "r6=0", "r0=22",     // start sequence
     "r15=120", "r15=320", "r15=10", "r15=210", "r15=10",                         // second control steps
-    kDmaModeStep, "wr 90=1230", "wr A8=1", "wr A8=3",                            // DMA start
+    kRunDmaModeStep, "wr 90=1230", "wr A8=1", "wr A8=3",                            // DMA start
     "r0=21", "sel FFFFFFFD",
 };
 constexpr size_t kRunFirstBeforeDma = 19;
@@ -36,7 +36,7 @@ const Steps kRunThird = {
     "dev 0.0", "r1=23", "dev 0.0", "r1=23", "dev 0.0", "r3=80", "dev 0.0", "r5=1", "dev 0.0", "r5=3", "dev 0.0",
     "r5=1", "r3=8", "dev 0.0", "r5=0", "dev 0.0", "r5=2", "dev 0.0", "r5=0",
     "dev 0.0", "r1=23",
-    kDmaModeStep, "wr 90=1230", "wr A8=1", "wr A8=3",
+    kRunDmaModeStep, "wr 90=1230", "wr A8=1", "wr A8=3",
     "dev 0.0", "r1=21", "sel FFFFFFFD",
 };
 constexpr size_t kRunThirdBeforeDma = 56;
@@ -65,10 +65,10 @@ TEST_F(RunStopTest, RunAndStopFollowTheBoardSequences)
         SCOPED_TRACE(g.generation);
         KvzDriver& driver = open(g.generation);
         driver.setAcquisitionDisabled(false);
-        ASSERT_TRUE(driver.run(kDescriptors, false));
+        ASSERT_TRUE(driver.run(kRunDescriptors, false));
         EXPECT_TRUE(driver.isRunning());
         EXPECT_TRUE(board->dmaRunning());
-        EXPECT_EQ(board->bridgeRegister(0x90), kDescriptors);
+        EXPECT_EQ(board->bridgeRegister(0x90), kRunDescriptors);
         EXPECT_EQ(steps(board->trace()), g.run);
 
         board->clearTrace();
@@ -86,7 +86,7 @@ TEST_F(RunStopTest, RunRefusedWhileDisabledOrWithoutDescriptors)
     for (const Golden& g : kGoldens) {
         SCOPED_TRACE(g.generation);
         KvzDriver& driver = open(g.generation);
-        EXPECT_FALSE(driver.run(kDescriptors, false));
+        EXPECT_FALSE(driver.run(kRunDescriptors, false));
         EXPECT_TRUE(board->trace().empty());
 
         driver.setAcquisitionDisabled(false);
@@ -202,7 +202,7 @@ TEST_F(RunStopTest, MotorProbeIsHomedBeforeTheRunAndStoppedAfter)
         driver.setMotorSweep(1, 0, 2);
         driver.setAcquisitionDisabled(false);
         board->clearTrace();
-        ASSERT_TRUE(driver.run(kDescriptors, k.keepMotor));
+        ASSERT_TRUE(driver.run(kRunDescriptors, k.keepMotor));
         EXPECT_EQ(board->motor().counter(), 0u);
         EXPECT_EQ(board->motor().enabled(), k.motorOn);
         if (k.probe == 4) {

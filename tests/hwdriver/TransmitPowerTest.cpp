@@ -11,10 +11,10 @@ using TransmitPowerTest = DriverTest;
 using Steps = std::vector<std::string>;
 
 // Register access of the third generation (and of the first two).
-const Steps kBegin3 = {"dev 0.0", "dev 0.0", "r1=A"};
-const Steps kEnd3 = {"dev 0.0", "dev 0.0", "r1=2"};
-const Steps kBegin1 = {"r0=A"};
-const Steps kEnd1 = {"r0=2"};
+const Steps kPowerBegin3 = {"dev 0.0", "dev 0.0", "r1=A"};
+const Steps kPowerEnd3 = {"dev 0.0", "dev 0.0", "r1=2"};
+const Steps kPowerBegin1 = {"r0=A"};
+const Steps kPowerEnd1 = {"r0=2"};
 const Steps kPulse = {"r1=0", "r1=80", "r1=0"};
 const Steps kClock = {"r4=0", "r4=80", "r4=0"};
 
@@ -128,7 +128,7 @@ TEST_F(TransmitPowerTest, SupplyCommandsPerModule)
     EXPECT_TRUE(first.setPower(9, 3, false, false, false));
     const Steps levels = write(5, 0xE) + kClock + write(5, 0x33) + kClock;
     EXPECT_EQ(steps(board->trace()),
-              kBegin1 + write(5, 6) + kClock + kEnd1 + kBegin1 + levels + kEnd1 + kBegin1 + levels + kEnd1);
+              kPowerBegin1 + write(5, 6) + kClock + kPowerEnd1 + kPowerBegin1 + levels + kPowerEnd1 + kPowerBegin1 + levels + kPowerEnd1);
     EXPECT_EQ(board->supplies().plusIndex(), 9);
     EXPECT_EQ(board->supplies().minusIndex(), 12);
     unplug(first);
@@ -140,21 +140,21 @@ TEST_F(TransmitPowerTest, SupplyCommandsPerModule)
     const Steps reset = pulsed(2, 0) + pulsed(2, 1)
                         + repeat(15, Steps{"r2=2", "r1=0", "r1=80", "r4=0"} + pulsed(2, 3));
     EXPECT_EQ(steps(board->trace()),
-              kBegin3 + Steps{"dev 1.0"} + reset + kEnd3                                          // command 1
-                  + kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 15) + pulsed(2, 8) + kEnd3     // 2
-                  + kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x1F) + pulsed(2, 16) + kEnd3); // 5
+              kPowerBegin3 + Steps{"dev 1.0"} + reset + kPowerEnd3                                          // command 1
+                  + kPowerBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 15) + pulsed(2, 8) + kPowerEnd3     // 2
+                  + kPowerBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x1F) + pulsed(2, 16) + kPowerEnd3); // 5
     EXPECT_EQ(board->supplies().plusIndex(), 15);
     EXPECT_EQ(board->supplies().minusIndex(), 15);
     // 6 V is not above 9 either: command 3, value OR 0x10.
     board->clearTrace();
     EXPECT_TRUE(second.setPower(0, 15, false, false, false));
     const Steps s = steps(board->trace());
-    const Steps low = kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x10) + pulsed(2, 8) + kEnd3;
+    const Steps low = kPowerBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0x10) + pulsed(2, 8) + kPowerEnd3;
     ASSERT_GT(s.size(), 2 * low.size());
     EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(2 * low.size()), s.end() - static_cast<std::ptrdiff_t>(low.size())),
               low);
     // -47 V is above 9 in magnitude: command 4, the index without 0x10.
-    const Steps highMinus = kBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0) + pulsed(2, 16) + kEnd3;
+    const Steps highMinus = kPowerBegin3 + Steps{"dev 1.0"} + pulsed(2, 0) + pulsed(3, 0) + pulsed(2, 16) + kPowerEnd3;
     EXPECT_EQ(Steps(s.end() - static_cast<std::ptrdiff_t>(highMinus.size()), s.end()), highMinus);
     EXPECT_EQ(board->supplies().plusIndex(), 0);
     EXPECT_EQ(board->supplies().minusIndex(), 0);
@@ -170,10 +170,10 @@ TEST_F(TransmitPowerTest, SupplyCommandsPerModule)
                                      : pulsed(2, 16) + pulsed(2, 17) + repeat(15, pulsed(2, 18) + pulsed(2, 19));
         const Steps minusRelay = fast ? pulsed(3, 0) + pulsed(3, 2) + pulsed(3, 4) : pulsed(3, 0) + pulsed(3, 2) + repeat(15, pulsed(3, 4) + pulsed(3, 6));
         EXPECT_EQ(steps(board->trace()),
-                  kBegin3 + Steps{"dev 1.0"} + plusRelay + kEnd3                                 // 7 or 8
-                      + kBegin3 + serial(0xF0, 8) + kEnd3                                        // 2
-                      + kBegin3 + Steps{"dev 1.0"} + minusRelay + kEnd3                        // 9 or 10
-                      + kBegin3 + serial(0x80, 8) + kEnd3);                                      // 4
+                  kPowerBegin3 + Steps{"dev 1.0"} + plusRelay + kPowerEnd3                                 // 7 or 8
+                      + kPowerBegin3 + serial(0xF0, 8) + kPowerEnd3                                        // 2
+                      + kPowerBegin3 + Steps{"dev 1.0"} + minusRelay + kPowerEnd3                        // 9 or 10
+                      + kPowerBegin3 + serial(0x80, 8) + kPowerEnd3);                                      // 4
         EXPECT_EQ(board->supplies().relayWord(), 0x80u);
         unplug(fourth);
     }
@@ -234,15 +234,15 @@ TEST_F(TransmitPowerTest, AdcConversionSequences)
         }
         return s;
     };
-    const Steps first = kBegin1 + Steps{"r6=1", "wait 4000", "r6=11", "wait 4000", "r6=1", "wait 200000"}
-                        + toggles(12, 4000) + Steps{"r6?"} + kEnd1;
-    const Steps second = kBegin1 + Steps{"r6=1", "wait 1000"} + toggles(8, 0)
-                         + Steps{"r6=11", "wait 1000", "r6=1", "wait 10000"} + toggles(8, 0) + Steps{"r6?"} + kEnd1;
+    const Steps first = kPowerBegin1 + Steps{"r6=1", "wait 4000", "r6=11", "wait 4000", "r6=1", "wait 200000"}
+                        + toggles(12, 4000) + Steps{"r6?"} + kPowerEnd1;
+    const Steps second = kPowerBegin1 + Steps{"r6=1", "wait 1000"} + toggles(8, 0)
+                         + Steps{"r6=11", "wait 1000", "r6=1", "wait 10000"} + toggles(8, 0) + Steps{"r6?"} + kPowerEnd1;
     Steps third = second;
     for (auto& step : third)
         if (step.rfind("r6", 0) == 0)
             step = step == "r6?" ? "r3?" : "r4" + step.substr(2);
-    third = kBegin3 + Steps{"dev 1.0"} + Steps(third.begin() + 1, third.end() - 1) + kEnd3;
+    third = kPowerBegin3 + Steps{"dev 1.0"} + Steps(third.begin() + 1, third.end() - 1) + kPowerEnd3;
 
     const std::pair<int, Steps> cases[] = {{1, first}, {2, second}, {3, third}};
     for (const auto& [generation, expected] : cases) {

@@ -21,7 +21,7 @@ std::vector<std::uint32_t> entries(const ColorMap& map)
 
 // A 2 x rows map whose first column has red alternating 255 / 0 and green
 // counting the rows, so that a blend of two rows shows in both.
-ColorMap ramp(int rows)
+ColorMap colourRamp(int rows)
 {
     std::vector<std::uint32_t> table;
     for (int r = 0; r < rows; ++r) {
@@ -143,7 +143,7 @@ TEST(MapCollection, ProcessWideCollectionsStartEmpty)
 
 TEST(ColorMapResample, NoShiftWithInvertTurnsTheMapUpsideDown)
 {
-    const ColorMap source = ramp(6);
+    const ColorMap source = colourRamp(6);
     const ColorMap flipped(source, 0, true);
     EXPECT_EQ(flipped.id(), 9);
     ASSERT_EQ(flipped.height(), 6);
@@ -158,7 +158,7 @@ TEST(ColorMapResample, NoShiftWithInvertTurnsTheMapUpsideDown)
 
 TEST(ColorMapResample, ShiftStretchesEachHalfWithIntegerBlends)
 {
-    const ColorMap source = ramp(256);
+    const ColorMap source = colourRamp(256);
     const ColorMap shifted(source, 10, false);
     // Rows 0..127 fill rows 0..137, rows 128..255 fill rows 138..255.
     EXPECT_EQ(at(shifted, 0), at(source, 0));
@@ -177,7 +177,7 @@ TEST(ColorMapResample, ShiftStretchesEachHalfWithIntegerBlends)
 
 TEST(ColorMapResample, ShiftIsKeptInsideTheMap)
 {
-    const ColorMap source = ramp(256);
+    const ColorMap source = colourRamp(256);
     EXPECT_EQ(entries(ColorMap(source, 128, false)), entries(ColorMap(source, 127, false)));
     EXPECT_EQ(entries(ColorMap(source, -900, false)), entries(ColorMap(source, -127, false)));
     const ColorMap down(source, -127, false);
@@ -185,10 +185,10 @@ TEST(ColorMapResample, ShiftIsKeptInsideTheMap)
     EXPECT_EQ(at(down, 1), at(source, 128));
 
     // An odd height keeps the last row, which no half reaches.
-    const ColorMap odd = ramp(7);
+    const ColorMap odd = colourRamp(7);
     const ColorMap oddShifted(odd, 1, false);
     EXPECT_EQ(at(oddShifted, 6), at(odd, 6));
     EXPECT_EQ(at(oddShifted, 3), at(odd, 2));
     // Too small to shift at all.
-    EXPECT_EQ(entries(ColorMap(ramp(3), 1, false)), entries(ramp(3)));
+    EXPECT_EQ(entries(ColorMap(colourRamp(3), 1, false)), entries(colourRamp(3)));
 }

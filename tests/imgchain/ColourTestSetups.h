@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RfBytes.h"
+
 // A small colour-flow set-up shared by the colour tests: a linear probe of
 // 192 elements, 8 colour lines of 16 samples, ensembles of 8 members of 64 RF
 // samples each at 10 MHz, and RF lines made from a complex exponential per
@@ -132,10 +134,6 @@ inline PhaseOf advancing(double perMember)
     return [perMember](int, int k) { return perMember * k; };
 }
 
-inline const std::uint8_t* bytes(const std::vector<std::int16_t>& rf)
-{
-    return reinterpret_cast<const std::uint8_t*>(rf.data());
-}
 
 // A processor set up with the records above, sized 160 x 128 and recalculated.
 template <typename P = ColourProbe>

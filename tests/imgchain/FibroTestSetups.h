@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RfBytes.h"
+
 #include "InstalledSink.h"
 #include "imgchain/FibroProcessor.h"
 
@@ -126,7 +128,3 @@ private:
     std::vector<double> m_position, m_amplitude;
 };
 
-inline const unsigned char* bytes(const std::vector<std::int16_t>& v)
-{
-    return reinterpret_cast<const unsigned char*>(v.data());
-}

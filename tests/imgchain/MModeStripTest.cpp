@@ -12,7 +12,7 @@
 namespace {
 
 // 40 MHz at 1540 m/s: 19.25 um per sample.
-constexpr int kFs = 40000000;
+constexpr int kStripFs = 40000000;
 constexpr double kSampleSize = 19.25;
 
 TEST(DepthRowTable, WeighsTheTwoNearestSamplesByInverseDistance)
@@ -57,7 +57,7 @@ struct Strip {
     explicit Strip(int width = 8, int height = 100)
     {
         sc.m_numSamples = N;
-        sc.m_samplingFreq = kFs;
+        sc.m_samplingFreq = kStripFs;
         m.SetImageDimensions(width, height);
         m.SetScParams(sc);
         m.SetRfIqParams(bmodetest::rfParams(N));

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kEnvelopePi = std::numbers::pi;
 
 prmsRFIQ baseParams(int decimation, int taps)
 {
@@ -46,7 +46,7 @@ std::vector<std::int16_t> rfFrame(int lines, int length, double frequency, doubl
         for (int i = 0; i < length; ++i) {
             const double envelope = 4000.0 + 2500.0 * std::sin(0.011 * i + 0.7 * l);
             rf[std::size_t(l) * length + i] =
-                std::int16_t(scale * envelope * std::cos(2.0 * kPi * frequency * i / fs + 0.3 * l));
+                std::int16_t(scale * envelope * std::cos(2.0 * kEnvelopePi * frequency * i / fs + 0.3 * l));
         }
     return rf;
 }
@@ -68,7 +68,7 @@ struct RfToEnvelopeTestReference {
         double phi = 0;
         for (int i = 0; i < length; ++i) {
             const double f = i < p.m_bottomFreqDepth ? f0 + (f1 - f0) * i / p.m_bottomFreqDepth : f1;
-            phi += 2 * kPi * f / fs();
+            phi += 2 * kEnvelopePi * f / fs();
             phase[std::size_t(i)] = phi;
         }
         return phase;
@@ -80,8 +80,8 @@ struct RfToEnvelopeTestReference {
         const double fc = p.m_cutoffFrequency / 100.0;
         for (int i = 0; i < n; ++i) {
             const double x = (i - n / 2) * fc;
-            const double sinc = x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x);
-            t[std::size_t(i)] = sinc * (0.5 - 0.5 * std::cos(2 * kPi * i / n));
+            const double sinc = x == 0 ? 1.0 : std::sin(kEnvelopePi * x) / (kEnvelopePi * x);
+            t[std::size_t(i)] = sinc * (0.5 - 0.5 * std::cos(2 * kEnvelopePi * i / n));
         }
         const double sum = std::accumulate(t.begin(), t.end(), 0.0);
         for (double& v : t)
@@ -323,7 +323,7 @@ TEST(RfToEnvelope, TablesKeepTheirPhaseAcrossOverlaps)
     const auto* c = reinterpret_cast<const std::int16_t*>(cosTable.Ptr());
     // A sweep of 0: every entry steps at the end frequency, overlaps included.
     for (int k = 0; k < 416; ++k) {
-        const double phase = 2 * kPi * 5e6 / fs * (k + 1);
+        const double phase = 2 * kEnvelopePi * 5e6 / fs * (k + 1);
         EXPECT_NEAR(s[k], std::sin(phase) * 32767, 1.0) << k;
         EXPECT_NEAR(c[k], std::cos(phase) * 32767, 1.0) << k;
     }
@@ -332,7 +332,7 @@ TEST(RfToEnvelope, TablesKeepTheirPhaseAcrossOverlaps)
     s = reinterpret_cast<const std::int16_t*>(sinTable.Ptr());
     double phase = 0;
     for (int i = 0; i < 64; ++i) {
-        phase += 2 * kPi * (i < 32 ? 1e6 + 2e6 * i / 32 : 3e6) / fs;
+        phase += 2 * kEnvelopePi * (i < 32 ? 1e6 + 2e6 * i / 32 : 3e6) / fs;
         EXPECT_NEAR(s[i], std::sin(phase) * 32767, 1.0) << i;
     }
 }

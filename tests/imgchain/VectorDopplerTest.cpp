@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
+constexpr double kVectorPi = std::numbers::pi;
 
 class VecProbe : public VecDopProcessor
 {
@@ -76,7 +76,7 @@ void configure(VecDopProcessor& v, const prmsPwDoppler& p, int lrp = 4000)
 // cm/s per radian of phase turn between two samples of one aperture.
 double radiansToCmS(const prmsPwDoppler& p)
 {
-    return 1540 * 100.0 / (p.m_txFreq * 2 * kPi * 2 * (2 * p.m_prp * 1e-6));
+    return 1540 * 100.0 / (p.m_txFreq * 2 * kVectorPi * 2 * (2 * p.m_prp * 1e-6));
 }
 
 // Both gates of a flow of the given speed and direction, each turning by its
@@ -86,8 +86,8 @@ class VectorFlow
 public:
     VectorFlow(const prmsPwDoppler& p, double speed, double angleDeg) : m_p(p), m_rf(2 * std::size_t(p.m_gateSamples))
     {
-        const double th = std::floor(p.m_vecReceiveAngle / 1000.0) * kPi / 180.0;
-        const double a = angleDeg * kPi / 180.0;
+        const double th = std::floor(p.m_vecReceiveAngle / 1000.0) * kVectorPi / 180.0;
+        const double a = angleDeg * kVectorPi / 180.0;
         const double vx = -speed * std::sin(a), vz = speed * std::cos(a);
         const double vB = vx * std::sin(th) + vz * std::cos(th);
         const double vA = vz * std::cos(th) - vx * std::sin(th);
@@ -100,7 +100,7 @@ public:
         const double fs = double(40000000 >> m_p.m_decimation);
         const std::size_t g = std::size_t(m_p.m_gateSamples);
         for (std::size_t i = 0; i < g; ++i) {
-            const double t = 2 * kPi * m_p.m_txFreq * double(i) / fs;
+            const double t = 2 * kVectorPi * m_p.m_txFreq * double(i) / fs;
             m_rf[i] = short(std::lround(1000 * std::cos(t + m_stepA * double(k))));
             m_rf[g + i] = short(std::lround(1000 * std::cos(t + m_stepB * double(k))));
         }
@@ -116,7 +116,7 @@ private:
 
 TEST(VectorDopplerGeometry, VelocitiesCombineIntoSpeedAndAngle)
 {
-    const double th = 30 * kPi / 180;
+    const double th = 30 * kVectorPi / 180;
     double speed = -1, angle = -1;
     VecProbe::ComputeVelAng(5, 5, th, speed, angle);
     EXPECT_NEAR(angle, 0.0, 1e-9);

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kStripWidth = 400;
-constexpr int kHeight = 200;
+constexpr int kStripHeight = 200;
 constexpr double kWallDepth = 30000;  // µm
 constexpr double kWallPeriod = 0.25;  // s
 
@@ -84,7 +84,7 @@ TEST(MStripTimeTest, AStripDrawnLateKeepsTheWallsPeriodAndLeavesLostLinesAtTheir
     simulators::PciSimulatedBoardFile file({});
     std::string error;
     ASSERT_TRUE(file.parse(text, error)) << error;
-    lumbo_test::CompoundImaging imaging{160, kHeight};
+    lumbo_test::CompoundImaging imaging{160, kStripHeight};
     imaging.defaults.board->setPhantom(file.phantom());
     imaging.start(probe.connector, probe.code);
     ASSERT_FALSE(HasFatalFailure());
@@ -98,8 +98,8 @@ TEST(MStripTimeTest, AStripDrawnLateKeepsTheWallsPeriodAndLeavesLostLinesAtTheir
     EXPECT_EQ(lumboGetParam("M Horizontal Line Pos"), line);
     EXPECT_EQ(lumboGetParam("M SV Start"), 0);
     lumboSetParamI("M SV Size", 40000);
-    ASSERT_EQ(lumboSetDisplayDimensions(0, 160, kHeight), 1);
-    ASSERT_EQ(lumboSetDisplayDimensions(1, kStripWidth, kHeight), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(0, 160, kStripHeight), 1);
+    ASSERT_EQ(lumboSetDisplayDimensions(1, kStripWidth, kStripHeight), 1);
     const int linePeriod = lumboGetParam("M LRP"); // µs
     ASSERT_GT(linePeriod, 0);
     const double linesPerSecond = 1e6 / linePeriod;

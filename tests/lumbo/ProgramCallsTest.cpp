@@ -19,7 +19,7 @@ namespace {
 // How a run of the calling program ends: its status, or killed by the
 // signal (crashed, to QProcess); what its error stream must say, and what
 // it must not.
-struct Case {
+struct CallCase {
     const char* name;
     int status;
     const char* says = nullptr;
@@ -33,7 +33,7 @@ constexpr int kKilled = -1;
 constexpr int kHandlerExit = 2;
 
 struct Run {
-    const Case* kase;
+    const CallCase* kase;
     QProcess program;
     std::chrono::steady_clock::time_point signalled;
     std::chrono::steady_clock::time_point ended;
@@ -41,11 +41,11 @@ struct Run {
 
 // Runs every case side by side (each spends most of its time starting up)
 // and checks how each ended; a signal's run within 2 s of the signal.
-void runAll(const std::vector<Case>& cases)
+void runAll(const std::vector<CallCase>& cases)
 {
     const lumbo_test::ShippedDefaults defaults;
     std::vector<std::unique_ptr<Run>> runs;
-    for (const Case& kase : cases) {
+    for (const CallCase& kase : cases) {
         Run& run = *runs.emplace_back(std::make_unique<Run>());
         run.kase = &kase;
         run.program.setProcessEnvironment(outsideProgramEnvironment());
@@ -71,7 +71,7 @@ void runAll(const std::vector<Case>& cases)
     }
     for (const auto& each : runs) {
         Run& run = *each;
-        const Case& kase = *run.kase;
+        const CallCase& kase = *run.kase;
         SCOPED_TRACE(kase.name);
         // A signalled run has ended already, which waitForFinished tells as false.
         EXPECT_TRUE(run.program.state() == QProcess::NotRunning || run.program.waitForFinished(120000))

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kFollicleHeight = 480;
 constexpr double kRadius = 80;
 
 // The follicle tool with its axis values in view.
@@ -35,11 +35,11 @@ public:
 template <typename Inside>
 std::vector<unsigned char> speckleFrame(Inside inside)
 {
-    std::vector<unsigned char> image(std::size_t(kWidth) * kHeight);
+    std::vector<unsigned char> image(std::size_t(kWidth) * kFollicleHeight);
     std::mt19937 random(17);
     std::exponential_distribution<double> speckle(1.0 / 140);
     std::uniform_int_distribution<int> dark(15, 25);
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < kFollicleHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             image[std::size_t(y) * kWidth + x] = static_cast<unsigned char>(
                 inside(x, y) ? dark(random) : std::min(255.0, speckle(random)));
@@ -80,13 +80,13 @@ protected:
         collection.m_packages.Load();
         collection.m_packages.SetApp(2);
         collection.m_packages.SwitchPackage(collection.m_packages.GetPackageByName(L"Ovary", -1).GetID());
-        zone.CreateEx(0, nullptr, nullptr, 0, CRect(0, 0, kWidth, kHeight), nullptr, 0);
+        zone.CreateEx(0, nullptr, nullptr, 0, CRect(0, 0, kWidth, kFollicleHeight), nullptr, 0);
         variables.SetValue(mvMicronsX, 100);
         variables.SetValue(mvMicronsY, 100);
         CAutoTrace::DestroyEngine();
         EXPECT_EQ(control.createEngine(), 0);
-        const std::vector<unsigned char> mask(std::size_t(kWidth) * kHeight, 255);
-        CAutoTraceComputeEngine::SetImageMask(mask.data(), kWidth, kHeight);
+        const std::vector<unsigned char> mask(std::size_t(kWidth) * kFollicleHeight, 255);
+        CAutoTraceComputeEngine::SetImageMask(mask.data(), kWidth, kFollicleHeight);
     }
     ~FollicleTraceTest() override
     {
@@ -104,7 +104,7 @@ protected:
     // image does after auto-trace mode was entered.
     ObservedFollicle* trace(const std::vector<unsigned char>& frame, const UPoint& seed)
     {
-        CAutoTrace::ResetInputImg(frame.data(), Gdiplus::Rect{0, 0, kWidth, kHeight});
+        CAutoTrace::ResetInputImg(frame.data(), Gdiplus::Rect{0, 0, kWidth, kFollicleHeight});
         control.enterAutoTrace(true);
         auto* follicle = dynamic_cast<ObservedFollicle*>(collection.GetActiveMmt());
         if (!follicle)

@@ -24,7 +24,7 @@ struct Outcome {
     std::wstring error;
 };
 
-Outcome solve(const std::wstring& formula, int column = -1)
+Outcome solveFormula(const std::wstring& formula, int column = -1)
 {
     CValue result;
     std::wstring error;
@@ -63,7 +63,7 @@ TEST_F(FormulaFunctionTest, NestedStatisticsSolveEachCalculationOncePerEvaluatio
     // thread's processor time, which other programs on the machine leave alone.
     const auto timed = [](const wchar_t* formula, double value) {
         const auto start = kvztest::threadProcessorTime();
-        const Outcome outcome = solve(formula, 0);
+        const Outcome outcome = solveFormula(formula, 0);
         const std::chrono::duration<double> took = kvztest::threadProcessorTime() - start;
         EXPECT_EQ(outcome.error, L"") << formula;
         EXPECT_DOUBLE_EQ(outcome.value, value) << formula;
@@ -74,7 +74,7 @@ TEST_F(FormulaFunctionTest, NestedStatisticsSolveEachCalculationOncePerEvaluatio
     EXPECT_LT(timed(L"[L10..MAX]+[L10]", 22.0), 60 * one);
     // Kept values do not outlive the evaluation: a changed formula counts.
     calculations(R"(<calc id="L0" unit="mm"><f>5</f></calc><calc id="L1" unit="mm"><f>[L0..AVG]</f></calc>)");
-    EXPECT_DOUBLE_EQ(solve(L"[L1..AVG]", 0).value, 5.0);
+    EXPECT_DOUBLE_EQ(solveFormula(L"[L1..AVG]", 0).value, 5.0);
     EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
 }
 
@@ -91,13 +91,13 @@ TEST_F(FormulaFunctionTest, ACalculationsCurrentValueBesideItsStatisticIsSolvedO
     }
     calculations(body);
     for (const auto& [formula, value] : {std::pair{L"[L3]", 8.0}, {L"[L20]+[L20..MIN]", 2097152.0}}) {
-        const Outcome outcome = solve(formula, 0);
+        const Outcome outcome = solveFormula(formula, 0);
         EXPECT_EQ(outcome.error, L"") << formula;
         EXPECT_DOUBLE_EQ(outcome.value, value) << formula;
     }
     // Kept values do not outlive the evaluation.
     calculations(R"(<calc id="L0" unit="mm"><f>5</f></calc><calc id="L1" unit="mm"><f>[L0]</f></calc>)");
-    EXPECT_DOUBLE_EQ(solve(L"[L1]+[L1..AVG]", 0).value, 10.0);
+    EXPECT_DOUBLE_EQ(solveFormula(L"[L1]+[L1..AVG]", 0).value, 10.0);
     EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(FormulaFunctionTest, OneUpdateKeepsWhatEachCalculationGivesAlone)
         {L"[T.D.AVG]+[K]", 0, 7.0, L""},
     };
     const auto check = [](const Case& c, const char* how) {
-        const Outcome outcome = solve(c.formula, c.column);
+        const Outcome outcome = solveFormula(c.formula, c.column);
         EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column << ", " << how;
         EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula << " column " << c.column << ", " << how;
     };
@@ -186,7 +186,7 @@ TEST_F(FormulaFunctionTest, AnUpdateDropsWhatItKeptWhenAMeasurementOrTheFileChan
     calculations(kMixedCalculations);
     const KeptValuesScope update(CMeasurementsApp::instance().m_parserMgr);
     const auto value = [](const wchar_t* formula, int column) {
-        const Outcome outcome = solve(formula, column);
+        const Outcome outcome = solveFormula(formula, column);
         EXPECT_EQ(outcome.error, L"") << formula << " column " << column;
         return outcome.value;
     };
@@ -208,7 +208,7 @@ TEST_F(FormulaFunctionTest, AnUpdateDropsWhatItKeptWhenAMeasurementOrTheFileChan
     calculations(changed);
     EXPECT_DOUBLE_EQ(value(L"[MIX]", 1), 19.0);
     // A study input that a formula reads arrives.
-    EXPECT_EQ(solve(L"[NOIN..AVG]", 0).error, L"[!mmt.warn.missingvalues!]");
+    EXPECT_EQ(solveFormula(L"[NOIN..AVG]", 0).error, L"[!mmt.warn.missingvalues!]");
     collection.LoadStudyInput(scratch.settings("study.xml", R"(<study><input><None unit="cm">2</None></input></study>)"));
     EXPECT_DOUBLE_EQ(value(L"[NOIN..AVG]", 0), 2.0);
 }
@@ -239,7 +239,7 @@ TEST_F(FormulaFunctionTest, CountTakesNullValuesAndFollicleVolumeLeavesThemOut)
         {L"FollicleVol(\"0.5236,[FOL.None]\")", -1, 0.0, L"[!mmt.warn.badcount!]"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = solve(c.formula, c.column);
+        const Outcome outcome = solveFormula(c.formula, c.column);
         EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column;
         EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
     }
@@ -274,22 +274,22 @@ TEST_F(FormulaFunctionTest, BiplaneVolumeFromTheDisksOfTwoTools)
         {L"SimpBiPlane(\"[A4C.LEN]\")", 0.0, L"[!mmt.warn.missingsimpsonparam!]"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = solve(c.formula);
+        const Outcome outcome = solveFormula(c.formula);
         EXPECT_EQ(outcome.error, c.error) << c.formula;
         EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
     }
-    EXPECT_NEAR(solve(L"SimpBiPlane(\"[A4C],[A2C]\")").value, 47.1239, 1e-4);
+    EXPECT_NEAR(solveFormula(L"SimpBiPlane(\"[A4C],[A2C]\")").value, 47.1239, 1e-4);
 }
 
 TEST_F(FormulaFunctionTest, EfwSolvesTheChosenCalculation)
 {
     stack.add(L"AC", L"AC", 300.0);
-    EXPECT_EQ(solve(L"EFW(\"\")").error, L"[!mmt.warn.nodefaultefw!]");
+    EXPECT_EQ(solveFormula(L"EFW(\"\")").error, L"[!mmt.warn.nodefaultefw!]");
     authors(R"(<author name="OB_EFW_ID">EFW_X</author>)");
-    EXPECT_FALSE(solve(L"EFW(\"\")").ok);
-    EXPECT_NE(solve(L"EFW(\"\")").error.find(L"mmt.warn.noefwtag"), std::wstring::npos);
+    EXPECT_FALSE(solveFormula(L"EFW(\"\")").ok);
+    EXPECT_NE(solveFormula(L"EFW(\"\")").error.find(L"mmt.warn.noefwtag"), std::wstring::npos);
     calculations(R"x(<calc id="EFW_X" name="EFW(X)" unit="g"><f>[AC.AC{cm}]*100</f></calc>)x");
-    EXPECT_DOUBLE_EQ(solve(L"EFW(\"\")+1").value, 3001.0);
+    EXPECT_DOUBLE_EQ(solveFormula(L"EFW(\"\")+1").value, 3001.0);
 }
 
 TEST_F(FormulaFunctionTest, CalculationTagsSolveTheCalculationPerColumn)
@@ -318,12 +318,12 @@ TEST_F(FormulaFunctionTest, CalculationTagsSolveTheCalculationPerColumn)
         {L"[OUTER]", 2, 18.0, L""},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = solve(c.formula, c.column);
+        const Outcome outcome = solveFormula(c.formula, c.column);
         EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column;
         EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
     }
-    EXPECT_NE(solve(L"[NOPE..AVG]").error.find(L"mmt.warn.nocalc"), std::wstring::npos);
-    const Outcome self = solve(L"[SELF]", 0);
+    EXPECT_NE(solveFormula(L"[NOPE..AVG]").error.find(L"mmt.warn.nocalc"), std::wstring::npos);
+    const Outcome self = solveFormula(L"[SELF]", 0);
     EXPECT_FALSE(self.ok);
     EXPECT_FALSE(self.error.empty());
     EXPECT_EQ(CMeasurementsApp::instance().m_parserMgr.depth(), 0u);
@@ -342,7 +342,7 @@ TEST_F(FormulaFunctionTest, GestationalAgeFromTablesOrTheChosenCalculation)
     stack.add(L"BPD", L"BPD", CValue(3.0, CValue::UNIT_CM));
     stack.add(L"BPD", L"BPD", CValue(3.0, CValue::UNIT_CM));
 
-    EXPECT_EQ(solve(L"CGA(\"Hadlock.BPD,[BPD.BPD{cm}]\")").error, L"[!mmt.warn.noobtables!]");
+    EXPECT_EQ(solveFormula(L"CGA(\"Hadlock.BPD,[BPD.BPD{cm}]\")").error, L"[!mmt.warn.noobtables!]");
     tables.Load(true);
     struct Case {
         const wchar_t* formula;
@@ -362,17 +362,17 @@ TEST_F(FormulaFunctionTest, GestationalAgeFromTablesOrTheChosenCalculation)
         {L"CGA(\"Hadlock.BPD,[BPD.HC{cm}]\")", 0.0, L"[!mmt.warn.missingvalues!]"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = solve(c.formula);
+        const Outcome outcome = solveFormula(c.formula);
         EXPECT_EQ(outcome.error, c.error) << c.formula;
         EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.formula;
     }
 
     authors(R"(<author name="OB_CALC_BPD">Hadlock</author><author name="OB_CALC_HC">HC_GA</author>)");
     calculations(R"(<calc id="HC_GA" unit="days"><f>77</f></calc>)");
-    EXPECT_NEAR(solve(L"CGA(\"Default.BPD,[BPD.BPD{cm}]\")").value, 105.0, 1e-9);
-    EXPECT_EQ(solve(L"CGA(\"default.HC\")").value, 77.0);
+    EXPECT_NEAR(solveFormula(L"CGA(\"Default.BPD,[BPD.BPD{cm}]\")").value, 105.0, 1e-9);
+    EXPECT_EQ(solveFormula(L"CGA(\"default.HC\")").value, 77.0);
     authors(R"(<author name="OB_CALC_HC">NOPE</author>)");
-    EXPECT_NE(solve(L"CGA(\"Default.HC\")").error.find(L"mmt.warn.nocgatag"), std::wstring::npos);
+    EXPECT_NE(solveFormula(L"CGA(\"Default.HC\")").error.find(L"mmt.warn.nocgatag"), std::wstring::npos);
     tables.Clear();
 }
 

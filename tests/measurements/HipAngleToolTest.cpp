@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kHip = 11;
 
-void Place(ToolRig& rig, const std::vector<UPoint>& points)
+void HipPlace(ToolRig& rig, const std::vector<UPoint>& points)
 {
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0)
@@ -45,7 +45,7 @@ TEST(HipAngleToolTest, AnglesAndLengthsFromTheCaliperPixels)
         ToolRig rig(kHip);
         const auto incl = Along(UPoint(200, 275), base, 63.5, 150);
         const auto beta = Along(UPoint(220, 272), base, roof, 120);
-        Place(rig, {b0, b1, incl.first, incl.second, beta.first, beta.second});
+        HipPlace(rig, {b0, b1, incl.first, incl.second, beta.first, beta.second});
         const double alpha = LineAngle(b0, b1, incl.first, incl.second);
         const double betaAngle = LineAngle(b0, b1, beta.first, beta.second);
         EXPECT_NEAR(alpha, 63.5, 0.5);
@@ -117,7 +117,7 @@ TEST(HipAngleToolTest, PropertiesOfStoredValues)
 TEST(HipAngleToolTest, MissingLinesWithdrawTheirResults)
 {
     ToolRig rig(kHip);
-    Place(rig, {{100, 100}, {200, 100}, {150, 100}, {150, 40}});
+    HipPlace(rig, {{100, 100}, {200, 100}, {150, 100}, {150, 40}});
     EXPECT_NEAR(rig.result(L"(A)", CValue::UNIT_DEG).value_or(-1), 90.0, 1e-4);
     EXPECT_FALSE(rig.result(L"(B)"));
     EXPECT_FALSE(rig.result(L"Roof"));
@@ -126,7 +126,7 @@ TEST(HipAngleToolTest, MissingLinesWithdrawTheirResults)
 
     // A base line of no length leaves neither angle nor hip type.
     ToolRig flat(kHip);
-    Place(flat, {{100, 100}, {100, 100}, {150, 100}, {150, 40}, {160, 100}, {190, 40}});
+    HipPlace(flat, {{100, 100}, {100, 100}, {150, 100}, {150, 40}, {160, 100}, {190, 40}});
     EXPECT_NEAR(flat.result(L"Base").value_or(-1), 0.0, 1e-6);
     EXPECT_FALSE(flat.result(L"(A)"));
     EXPECT_FALSE(flat.result(L"(B)"));
@@ -139,7 +139,7 @@ TEST(HipAngleToolTest, HipLinesAreDrawnEvenWithMeasurementLinesOff)
     ToolRig rig(kHip);
     sysutil::WriteProfileInt(L"Settings\\Measurements", L"DrawLines", 0);
     rig.build();
-    Place(rig, {{20, 50}, {180, 50}});
+    HipPlace(rig, {{20, 50}, {180, 50}});
     sysutil::WriteProfileInt(L"Settings\\Measurements", L"DrawLines", 1);
     DrawingProbe probe(200, 100, RGB(0, 0, 0));
     rig.tool().Draw(&probe.dc, false);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPoints = 19;
+constexpr int kRectPoints = 19;
 constexpr int kRect = 22;
 
 TEST(RectAreaToolTest, CornersGiveAreaAndPerimeterWithEachPixelSize)
@@ -34,7 +34,7 @@ TEST(RectAreaToolTest, CornersGiveAreaAndPerimeterWithEachPixelSize)
     std::set<EDisplayType> displays;
     CMeasurementFactory::GetDisplays(static_cast<eMmtType>(kRect), displays);
     EXPECT_EQ(displays.count(EDisplayType(5)), 0u);
-    CMeasurementFactory::GetDisplays(static_cast<eMmtType>(kPoints), displays);
+    CMeasurementFactory::GetDisplays(static_cast<eMmtType>(kRectPoints), displays);
     EXPECT_EQ(displays.count(EDisplayType(5)), 1u);
 }
 
@@ -48,7 +48,7 @@ TEST(RectAreaToolTest, MovesNeedTheZoneWindow)
 
 TEST(PointsAreaToolTest, ARightTriangleAndACollinearOne)
 {
-    ToolRig rig(kPoints);
+    ToolRig rig(kRectPoints);
     rig.click(50, 50);
     rig.move(150, 50);
     EXPECT_FALSE(rig.tool().IsComplete());
@@ -67,7 +67,7 @@ TEST(PointsAreaToolTest, ARightTriangleAndACollinearOne)
 
 TEST(PointsAreaToolTest, GoBackAndTheClosingEdge)
 {
-    ToolRig rig(kPoints);
+    ToolRig rig(kRectPoints);
     for (const UPoint& vertex : {UPoint(20, 20), UPoint(80, 20), UPoint(80, 80)})
         rig.click(vertex.x, vertex.y);
     rig.move(20, 80);

@@ -14,7 +14,7 @@ namespace {
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr int kLineMicroseconds = 10000;
-const wchar_t* const kResults[] = {L"PSV", L"EDV", L"AT", L"RI", L"PI", L"SD",
+const wchar_t* const kRangeResults[] = {L"PSV", L"EDV", L"AT", L"RI", L"PI", L"SD",
                                    L"VTI", L"PGr", L"MGr", L"MV", L"HR"};
 
 // Three generated cycles between ten diastolic lines on either side.
@@ -102,7 +102,7 @@ TEST_F(SpectrumRangeToolTest, PublishesTheFirstCycleInSinglePrecisionWithTimesIn
     ToolRig swapped(7);
     prepare(swapped);
     range(swapped, 310, 10);
-    for (const wchar_t* name : kResults)
+    for (const wchar_t* name : kRangeResults)
         EXPECT_EQ(*swapped.result(name, CValue::UNIT_NONE), result(name)) << name;
 }
 
@@ -116,7 +116,7 @@ TEST_F(SpectrumRangeToolTest, OutsideTheTraceNothingChangesAndWithoutACycleEvery
 
     // Ten diastolic lines: a flat range without a systole.
     rig.move(5, 80);
-    for (const wchar_t* name : kResults)
+    for (const wchar_t* name : kRangeResults)
         EXPECT_FALSE(rig.result(name)) << name;
     EXPECT_EQ(rig.as<CSpectrumRange>().GetPeakMarker(), -1);
     EXPECT_EQ(rig.as<CSpectrumRange>().GetMinimumMarker(), -1);
@@ -127,7 +127,7 @@ TEST_F(SpectrumRangeToolTest, WithoutAnFftSizeNoVelocityIsKnownAndNoCycleIsFound
 {
     CDopplerScaling::SetPWFFT(0);
     range(rig, 10, 310);
-    for (const wchar_t* name : kResults)
+    for (const wchar_t* name : kRangeResults)
         EXPECT_FALSE(rig.result(name)) << name;
 }
 
@@ -198,7 +198,7 @@ TEST_F(SpectrumRangeToolTest, TheTraceActionListRebuildsTheEnvelopeAndTheRange)
         }
     }
     EXPECT_EQ(traces, 300);
-    for (const wchar_t* name : kResults)
+    for (const wchar_t* name : kRangeResults)
         EXPECT_EQ(copy.result(name, CValue::UNIT_NONE), rig.result(name, CValue::UNIT_NONE)) << name;
 
     // A range that leaves the trace writes nothing.

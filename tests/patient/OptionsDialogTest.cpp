@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const wchar_t* kSection = Patient::kSettingsSection;
+constexpr const wchar_t* kOptionsSection = Patient::kSettingsSection;
 
 // The shares of the computer as a test sees them: whether "PatientInfo" is
 // there, and every call made.
@@ -124,7 +124,7 @@ protected:
             all.push_back(dialog.m_values.GetText(index));
         return all;
     }
-    static int setting(const wchar_t* name) { return sysutil::GetProfileIntW(kSection, name, -77); }
+    static int setting(const wchar_t* name) { return sysutil::GetProfileIntW(kOptionsSection, name, -77); }
     std::filesystem::path listsFile() const { return scratch.path() / "patients/examinfo_lists.xml"; }
     void writeLists(const std::string& body) const
     {
@@ -160,9 +160,9 @@ protected:
 
 TEST_F(OptionsDialog, TheFieldsAreCheckedByTheirSwitchesAndOkWritesEverySetting)
 {
-    sysutil::WriteProfileInt(kSection, L"Enable_Last Name", 0);
-    sysutil::WriteProfileInt(kSection, L"Enable_BBT", 1);
-    sysutil::WriteProfileInt(kSection, L"HidePatientInfo", 0);
+    sysutil::WriteProfileInt(kOptionsSection, L"Enable_Last Name", 0);
+    sysutil::WriteProfileInt(kOptionsSection, L"Enable_BBT", 1);
+    sysutil::WriteProfileInt(kOptionsSection, L"HidePatientInfo", 0);
     makeCollection();
     ASSERT_TRUE(collection->GetBooleanVariable("show patient id", false));
     std::vector<std::wstring> categories;
@@ -235,7 +235,7 @@ TEST_F(OptionsDialog, ACustomTitleIsWrittenWhenItsFieldIsLeftAndTheListsOnlyAtOk
     EXPECT_EQ(L"Custom 2", shownTitle) << "the item text stands for a title never set";
     EXPECT_TRUE(mandatory);
     EXPECT_EQ((std::vector<bool>{true, false}), titleOpen);
-    EXPECT_EQ(L"Referrer", sysutil::GetProfileStringW(kSection, L"Title_Custom 2", L""));
+    EXPECT_EQ(L"Referrer", sysutil::GetProfileStringW(kOptionsSection, L"Title_Custom 2", L""));
     EXPECT_EQ(before, readFileBytes(listsFile())) << "Cancel drops the lists changed in memory";
     EXPECT_EQ(-77, setting(L"Enable_Custom 2"));
 

@@ -37,17 +37,17 @@ public:
                 ActionStateInfo(L"User Modes", ActionStateType(1), CProActionCollection::GetUserModeName(UserMode(mode))));
         RegisterActionSignal(ActionStateInfo(L"Freeze", ActionStateType(1)));
         RegisterActionSignal(ActionStateInfo(L"Freeze", ActionStateType(3)));
-        signals.clear();
+        states.clear();
         feedback.clear();
     }
-    void OnStateChange(UserMode mode, UserModeParam param) override { signals.emplace_back(mode, param); }
+    void OnStateChange(UserMode mode, UserModeParam param) override { states.emplace_back(mode, param); }
     void OnActionState(const ActionStateInfo& key, int state) override
     {
         feedback.push_back(key.sender + L":" + key.method + std::to_wstring(key.type) + L"=" + std::to_wstring(state));
     }
     void OnActionText(const ActionStateInfo&, const std::wstring&, const std::wstring&) override {}
 
-    std::vector<std::pair<UserMode, UserModeParam>> signals;
+    std::vector<std::pair<UserMode, UserModeParam>> states;
     std::vector<std::wstring> feedback;
 };
 
@@ -65,7 +65,7 @@ protected:
                                 mode == 0 ? 1 : 0);
         ActionState::Signal(ActionStateInfo(L"Freeze", ActionStateType(1)), 0);
         ActionState::Signal(ActionStateInfo(L"Freeze", ActionStateType(3)), 1);
-        announced.signals.clear();
+        announced.states.clear();
         announced.feedback.clear();
     }
 
@@ -97,18 +97,18 @@ TEST_F(UserModeTest, EachChangeAnnouncesTheLeftModeThenTheEnteredOne)
     system.ToggleUserModeMeasurements();
     EXPECT_EQ((std::vector<std::pair<UserMode, UserModeParam>>{{Imaging, eUserModeLeft},
                                                                {Measurements, eUserModeEntered}}),
-              announced.signals);
+              announced.states);
     EXPECT_EQ((std::vector<std::wstring>{L"User Modes:Imaging1=0", L"User Modes:Measurements1=1"}),
               announced.feedback);
     EXPECT_FALSE(MouseCapture::m_imaging);
 
-    announced.signals.clear();
+    announced.states.clear();
     system.ToggleUserModeMeasurements();
     EXPECT_TRUE(system.IsUserModeImaging());
     EXPECT_TRUE(MouseCapture::m_imaging);
-    announced.signals.clear();
+    announced.states.clear();
     system.EnterUserModeImaging();
-    EXPECT_TRUE(announced.signals.empty()) << "the current mode again";
+    EXPECT_TRUE(announced.states.empty()) << "the current mode again";
 }
 
 TEST_F(UserModeTest, AnnotationModesReturnWhereTheyCameFrom)
@@ -175,7 +175,7 @@ TEST_F(UserModeTest, ARefusing3DCallbackKeepsTheModeSilently)
     system.Set3D4DCallback([] { return false; });
     system.ToggleUserMode3DROIPlacement();
     EXPECT_TRUE(system.IsUserModeImaging());
-    EXPECT_TRUE(announced.signals.empty());
+    EXPECT_TRUE(announced.states.empty());
     EXPECT_TRUE(announced.feedback.empty());
 
     system.Set3D4DCallback([] { return true; });

@@ -18,7 +18,7 @@ namespace {
 using simulators::PciSimulatedShoot;
 using simulators::PciSimulatedShootDecoder;
 
-Shoot::shootInfo info(double centre, int halfApt, int txFreq = 5000000, const char* shape = "+-")
+Shoot::shootInfo shootAt(double centre, int halfApt, int txFreq = 5000000, const char* shape = "+-")
 {
     Shoot::shootInfo d;
     d.centreElement = centre;
@@ -81,7 +81,7 @@ TEST(ShootTableTest, AddressesFollowTheBlockSizeAndKeysKeepTheirFirstPosition)
     ShootTable table(&probe, 4);
     EXPECT_EQ(table.getTableSize(), 0);
     EXPECT_FALSE(table.removeLastShoot());
-    Shoot::shootInfo d = info(64, 8);
+    Shoot::shootInfo d = shootAt(64, 8);
     d.index = ShootTable::createIndex(5, ltColor, 0, 0, 0);
     ASSERT_NE(table.add(d, false), nullptr);
     EXPECT_EQ(table.getTableSize(), 78);
@@ -119,7 +119,7 @@ TEST(ShootTableTest, EveryRevisionPlacesTheApertureAndItsDelays)
     for (const auto& [centre, first] : {std::pair{20.5, 13}, std::pair{64.5, 57}}) {
         for (int revision = 1; revision <= 4; ++revision) {
             ShootTable table(&probe, revision);
-            Shoot::shootInfo d = info(centre, 8);
+            Shoot::shootInfo d = shootAt(centre, 8);
             const Shoot* shoot = table.add(d, false);
             ASSERT_NE(shoot, nullptr);
             EXPECT_EQ(shoot->getShootInfo().halfApt, 8);
@@ -148,7 +148,7 @@ TEST(ShootTableTest, PulseRepeatAndClockCountFollowTheFrequency)
     };
     for (const auto& c : cases) {
         ShootTable table(&probe, c.revision);
-        Shoot::shootInfo d = info(64, 4, c.freq, "+-");
+        Shoot::shootInfo d = shootAt(64, 4, c.freq, "+-");
         table.add(d, false);
         const PciSimulatedShoot decoded = decodeFirst(table);
         EXPECT_EQ(decoded.shortestRun, c.bitsPerSymbol) << "revision " << c.revision << " at " << c.freq;
@@ -160,7 +160,7 @@ TEST(ShootTableTest, MaskAndUpperOnlyPairsInPairedRevisions)
 {
     const KvzProbe probe = linearProbe();
     ShootTable table(&probe, 1);
-    Shoot::shootInfo d = info(64.0, 4);
+    Shoot::shootInfo d = shootAt(64.0, 4);
     d.elementMask[63] = 0;
     table.add(d, false);
     // Channels 61..68: 63 masked; 64..68 share slots with 0..4 and use them alone.
@@ -172,7 +172,7 @@ TEST(ShootTableTest, MultiplexerWrapFoldsElementsOntoChannels)
     KvzProbe probe = linearProbe(192);
     probe.m_muxWrapTx = 64;
     ShootTable table(&probe, 3);
-    Shoot::shootInfo d = info(150.0, 4);
+    Shoot::shootInfo d = shootAt(150.0, 4);
     table.add(d, false);
     // Elements 147..154 land on channels 19..26.
     EXPECT_EQ(activeChannels(decodeFirst(table)), channelRange(19, 26));
@@ -183,7 +183,7 @@ TEST(ShootTableTest, ContinuousWaveBlocks)
     const KvzProbe probe = linearProbe();
     {
         ShootTable table(&probe, 4);
-        Shoot::shootInfo d = info(64, 40, 4000000, "+++");
+        Shoot::shootInfo d = shootAt(64, 40, 4000000, "+++");
         table.add(d, true);
         const PciSimulatedShoot decoded = decodeFirst(table, true);
         EXPECT_EQ(decoded.shortestRun, 1);
@@ -196,7 +196,7 @@ TEST(ShootTableTest, ContinuousWaveBlocks)
     }
     {
         ShootTable table(&probe, 3);
-        Shoot::shootInfo d = info(64, 8);
+        Shoot::shootInfo d = shootAt(64, 8);
         table.add(d, true);
         const uint32_t* words = table.getData();
         for (int w = 0; w < 54; ++w)
@@ -204,7 +204,7 @@ TEST(ShootTableTest, ContinuousWaveBlocks)
     }
     {
         ShootTable table(&probe, 2);
-        Shoot::shootInfo d = info(100, 4, 10000000);
+        Shoot::shootInfo d = shootAt(100, 4, 10000000);
         table.add(d, true);
         const PciSimulatedShoot decoded = decodeFirst(table, true);
         EXPECT_EQ(decoded.continuousSlots, 64);
@@ -219,7 +219,7 @@ TEST(ShootTableTest, WideDelaysAreClampedAndZeroFrequencyHasNoPulse)
     const KvzProbe probe = linearProbe();
     for (int revision : {1, 2, 3, 4}) {
         ShootTable table(&probe, revision);
-        Shoot::shootInfo d = info(64, 2, 0);
+        Shoot::shootInfo d = shootAt(64, 2, 0);
         d.customDelays = {5000, 7, 0, 2047};
         ASSERT_NE(table.add(d, false), nullptr);
         EXPECT_TRUE(table.getShoot(0)->delayClamped());
@@ -238,7 +238,7 @@ TEST(ShootTableTest, ClampedDelaysAreReportedOncePerBuild)
 {
     const KvzProbe probe = linearProbe();
     ShootTable table(&probe, 3);
-    Shoot::shootInfo d = info(64, 2);
+    Shoot::shootInfo d = shootAt(64, 2);
     d.customDelays = {4000, 0, 0, 0};
     LogCapture log;
     table.add(d, false);
@@ -252,7 +252,7 @@ TEST(ShootTableTest, BufferGrowsOnlyNearItsEnd)
 {
     const KvzProbe probe = linearProbe();
     ShootTable table(&probe, 4);
-    Shoot::shootInfo d = info(64, 4);
+    Shoot::shootInfo d = shootAt(64, 4);
     for (int n = 0; n < 900; ++n) {
         const int last = table.getShootCount() == 0 ? 0 : table.getAddress(table.getShootCount() - 1);
         const uint32_t before = table.getCapacityBytes();
@@ -270,7 +270,7 @@ TEST(ShootTableTest, DumpHoldsTheUsedWordsLittleEndian)
 {
     const KvzProbe probe = linearProbe();
     ShootTable table(&probe, 2);
-    Shoot::shootInfo d = info(30, 6);
+    Shoot::shootInfo d = shootAt(30, 6);
     table.add(d, false);
     table.addBlankLine();
     ScratchFolder scratch;

@@ -15,8 +15,8 @@ using namespace strategy_test;
 
 namespace {
 
-constexpr StrategyCommand kToggleBrilvo = StrategyCommand(6);
-const ActionStateInfo kOrganRegistration(L"GPS", ActionStateType(2), L"GPS Organ Reg");
+constexpr StrategyCommand kTrackedToggleBrilvo = StrategyCommand(6);
+const ActionStateInfo kTrackedOrganRegistration(L"GPS", ActionStateType(2), L"GPS Organ Reg");
 
 // The tracking session on a simulated tracker, closed again at the end.
 class SimulatedTracking {
@@ -52,7 +52,7 @@ public:
 TEST(TrackedCompoundToggle, LeavingBrilvoShowsOrganRegistrationWhileTheSessionTracks)
 {
     SimulatedTracking tracking;
-    ActionStateRecorder recorder({kOrganRegistration});
+    ActionStateRecorder recorder({kTrackedOrganRegistration});
     StrategyFolders folders;
     folders.LoadVariables({{"level", "string", "P1", "<range start=\"P1\"/><range start=\"Brilvo S1\"/>"}});
     const std::string entry = Entry("Compound", "compound", {{"Compound Level", "s:level"}});
@@ -66,19 +66,19 @@ TEST(TrackedCompoundToggle, LeavingBrilvoShowsOrganRegistrationWhileTheSessionTr
     ASSERT_TRUE(tracking.waitForTracking(true));
 
     const auto leaveBrilvo = [&] {
-        rig.collection.DoCommand(kToggleBrilvo, 0, 1);
+        rig.collection.DoCommand(kTrackedToggleBrilvo, 0, 1);
         rig.Deliver({"level"});
         recorder.Rearm();
-        rig.collection.DoCommand(kToggleBrilvo, 0, 1);
+        rig.collection.DoCommand(kTrackedToggleBrilvo, 0, 1);
         rig.Deliver({"level"});
     };
     leaveBrilvo();
-    EXPECT_EQ(recorder.lines, std::vector<std::wstring>{ActionStateRecorder::StateLine(kOrganRegistration, 1)});
+    EXPECT_EQ(recorder.lines, std::vector<std::wstring>{ActionStateRecorder::StateLine(kTrackedOrganRegistration, 1)});
 
     session->StopGPS();
     ASSERT_TRUE(tracking.waitForTracking(false));
     leaveBrilvo();
-    EXPECT_EQ(recorder.lines, std::vector<std::wstring>{ActionStateRecorder::StateLine(kOrganRegistration, 0)});
+    EXPECT_EQ(recorder.lines, std::vector<std::wstring>{ActionStateRecorder::StateLine(kTrackedOrganRegistration, 0)});
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-class TestCollection : public StrategyCollection {
+class PassesCollection : public StrategyCollection {
 public:
     using StrategyCollection::AddStrategy;
 };
@@ -89,7 +89,7 @@ TEST_P(UpdatePasses, RunStrategiesUntilNothingNewChanges)
     kvzXMLFile file;
     ASSERT_TRUE(file.open(folders.folder().file("strategies.xml"), true));
     std::vector<std::unique_ptr<CAssignedVariableCollection>> bindings;
-    TestCollection collection;
+    PassesCollection collection;
     std::vector<RelayStrategy*> relays;
     VariableChangeSet ignored;
     for (kvzXMLNode node = file.getRootElement().getFirstChild(); node.isValid(); ++node) {

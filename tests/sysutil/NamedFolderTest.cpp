@@ -6,7 +6,7 @@
 
 namespace {
 
-const char kPathConfig[] = R"(<?xml version="1.0"?>
+const char kNamedPathConfig[] = R"(<?xml version="1.0"?>
 <paths>
   <path_not name="Gui" location="before the first path"/>
   <path name="Settings" location="config"/>
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(NamedFolderTest, PopulateReadsEveryEntryFromTheFirstPathOn)
 {
-    scratch.write("pathconfig.xml", kPathConfig);
+    scratch.write("pathconfig.xml", kNamedPathConfig);
     kvzPath::setPath(kvzPath::Videos, L"/kept/videos");
     kvzPath::setPath(kvzPath::Temp, L"/kept/temp");
     kvzPath::populate(root());

@@ -204,9 +204,9 @@ TEST(ListInteraction, UpSkipsADisabledRowAndStaysWhenEveryOtherRowIsDisabled)
     EXPECT_EQ(rig.list.GetCurSel(), 1);
 }
 
-struct DropRig : ListRig {
+struct ListDropRig : ListRig {
     CStringArray entries;
-    DropRig()
+    ListDropRig()
     {
         addRows(1);
         for (const wchar_t* e : {L"liver", L"kidney", L"spleen"})
@@ -230,7 +230,7 @@ struct DropRig : ListRig {
 
 TEST(ListInteraction, ChoosingTheShownEntryNotifiesWithoutMarking)
 {
-    DropRig rig;
+    ListDropRig rig;
     CXCombo* combo = rig.open();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetCurSel(), 1);
@@ -249,7 +249,7 @@ TEST(ListInteraction, ChoosingTheShownEntryNotifiesWithoutMarking)
 
 TEST(ListInteraction, EscapeInTheDropListClosesItOnceWithoutChange)
 {
-    DropRig rig;
+    ListDropRig rig;
     CXCombo* combo = rig.open();
     ASSERT_NE(combo, nullptr);
     if (combo->GetDropWnd())
@@ -268,7 +268,7 @@ TEST(ListInteraction, EscapeInTheDropListClosesItOnceWithoutChange)
 
 TEST(ListInteraction, AWheelTurnCompletesAnOpenDropList)
 {
-    DropRig rig;
+    ListDropRig rig;
     CXCombo* combo = rig.open();
     ASSERT_NE(combo, nullptr);
     combo->SetCurSel(0);
@@ -297,7 +297,7 @@ TEST(ListInteraction, TextEntryIsRaisedWhileAnEditorIsOpen)
 
 TEST(ListInteraction, HidingTheListClosesEditorAndDropListSilently)
 {
-    DropRig rig;
+    ListDropRig rig;
     rig.list.SetEdit(0, 2);
     click(rig, 0, 2);
     ASSERT_NE(editor(rig.list), nullptr);

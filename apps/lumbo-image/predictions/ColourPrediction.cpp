@@ -25,7 +25,7 @@ ColourWallFilter colourWallFilter()
 namespace {
 
 // The receive clock; the colour's RF is taken at it over its decimation.
-constexpr int kClock = 40000000;
+constexpr int kSequencerClock = 40000000;
 
 // The band's σ as the colour's range filter leaves it, a share of a shift:
 // its taps span the RF samples of as many colour samples as the display's
@@ -35,7 +35,7 @@ double bandSpread(double frequency)
 {
     const int decimation = std::clamp(lumboGetParam("Color RF Decimation"), 0, 8);
     const int sampleRate = lumboGetParam("Color Sampling Freq");
-    const int rfRate = kClock >> decimation;
+    const int rfRate = kSequencerClock >> decimation;
     const int window = std::max(displaySetting(L"B", L"Color Window Factor", 0), 0);
     const int taps = sampleRate > 0 ? rfRate / sampleRate * window : 0;
     const double lowPass = std::clamp(displaySetting(L"B", L"Color Cutoff Freq", 0) / 100.0, 0.0, 0.5);

@@ -16,10 +16,10 @@
 namespace {
 
 // What the tree keeps with each item beside its text.
-constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kTreeDataRole = Qt::UserRole + 1;
 constexpr int kStateRole = Qt::UserRole + 2; // TVIS_ bits other than the check box
-constexpr int kImageRole = Qt::UserRole + 3;
-constexpr int kSelectedImageRole = Qt::UserRole + 4;
+constexpr int kTreeImageRole = Qt::UserRole + 3;
+constexpr int kTreeSelectedImageRole = Qt::UserRole + 4;
 constexpr int kChildrenRole = Qt::UserRole + 5; // the has-children mark
 constexpr int kCallbackRole = Qt::UserRole + 6; // TVIF_ fields left to TVN_GETDISPINFO
 // The images TVN_GETDISPINFO last gave for fields left to it.
@@ -125,15 +125,15 @@ HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* insert)
         else if (fields.pszText)
             item->setText(0, QString::fromWCharArray(fields.pszText));
     }
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(fields.mask & TVIF_PARAM ? fields.lParam : 0));
+    item->setData(0, kTreeDataRole, QVariant::fromValue<qulonglong>(fields.mask & TVIF_PARAM ? fields.lParam : 0));
     const int image = fields.mask & TVIF_IMAGE ? fields.iImage : 0;
     const int selectedImage = fields.mask & TVIF_SELECTEDIMAGE ? fields.iSelectedImage : 0;
     if (image == I_IMAGECALLBACK && (fields.mask & TVIF_IMAGE))
         callbacks |= TVIF_IMAGE;
     if (selectedImage == I_IMAGECALLBACK && (fields.mask & TVIF_SELECTEDIMAGE))
         callbacks |= TVIF_SELECTEDIMAGE;
-    item->setData(0, kImageRole, image);
-    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setData(0, kTreeImageRole, image);
+    item->setData(0, kTreeSelectedImageRole, selectedImage);
     int children = kChildrenFromItems;
     if (fields.mask & TVIF_CHILDREN) {
         children = fields.cChildren == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK : (fields.cChildren != 0 ? 1 : 0);
@@ -193,7 +193,7 @@ void CTreeCtrl::notifyDeletion(QTreeWidgetItem* item)
     NMTREEVIEW note;
     note.itemOld.mask = TVIF_HANDLE | TVIF_PARAM;
     note.itemOld.hItem = handleOf(item);
-    note.itemOld.lParam = item->data(0, kDataRole).toULongLong();
+    note.itemOld.lParam = item->data(0, kTreeDataRole).toULongLong();
     Notify(&note.hdr, TVN_DELETEITEM);
 }
 
@@ -241,7 +241,7 @@ void CTreeCtrl::fillOnRequest(QTreeWidgetItem* item, UINT fields)
     NMTVDISPINFO info;
     info.item.mask = asked | TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
     info.item.hItem = handleOf(item);
-    info.item.lParam = item->data(0, kDataRole).toULongLong();
+    info.item.lParam = item->data(0, kTreeDataRole).toULongLong();
     info.item.state = GetItemState(handleOf(item), ~0u);
     info.item.pszText = text.data();
     info.item.cchTextMax = kDisplayTextCapacity;
@@ -268,7 +268,7 @@ void CTreeCtrl::showImages(QTreeWidgetItem* item)
     if (!m_normalImages)
         return;
     const UINT callbacks = item->data(0, kCallbackRole).toUInt();
-    const int index = item->data(0, callbacks & TVIF_IMAGE ? kShownImageRole : kImageRole).toInt();
+    const int index = item->data(0, callbacks & TVIF_IMAGE ? kShownImageRole : kTreeImageRole).toInt();
     const QImage* picture = m_normalImages->image(index);
     const QSignalBlocker quiet(tree() ? tree()->model() : nullptr);
     item->setIcon(0, picture ? QIcon(QPixmap::fromImage(*picture)) : QIcon());
@@ -298,7 +298,7 @@ BOOL CTreeCtrl::GetItem(TVITEM* item)
         }
     }
     if (item->mask & TVIF_PARAM)
-        item->lParam = found->data(0, kDataRole).toULongLong();
+        item->lParam = found->data(0, kTreeDataRole).toULongLong();
     if (item->mask & TVIF_STATE)
         item->state = GetItemState(item->hItem, item->stateMask);
     if (item->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
@@ -320,9 +320,9 @@ BOOL CTreeCtrl::SetItem(const TVITEM* item)
     if (item->mask & TVIF_STATE)
         SetItemState(item->hItem, item->state, item->stateMask);
     if (item->mask & TVIF_IMAGE)
-        found->setData(0, kImageRole, item->iImage);
+        found->setData(0, kTreeImageRole, item->iImage);
     if (item->mask & TVIF_SELECTEDIMAGE)
-        found->setData(0, kSelectedImageRole, item->iSelectedImage);
+        found->setData(0, kTreeSelectedImageRole, item->iSelectedImage);
     if (item->mask & TVIF_CHILDREN) {
         found->setData(0, kChildrenRole,
                        item->cChildren == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK : (item->cChildren ? 1 : 0));
@@ -356,7 +356,7 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM item, const wchar_t* text)
 TreeItemData CTreeCtrl::GetItemData(HTREEITEM item) const
 {
     QTreeWidgetItem* found = itemOf(item);
-    return found ? found->data(0, kDataRole).toULongLong() : 0;
+    return found ? found->data(0, kTreeDataRole).toULongLong() : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM item, TreeItemData data)
@@ -364,7 +364,7 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM item, TreeItemData data)
     QTreeWidgetItem* found = itemOf(item);
     if (!found)
         return false;
-    found->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    found->setData(0, kTreeDataRole, QVariant::fromValue<qulonglong>(data));
     return true;
 }
 
@@ -375,8 +375,8 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage)
         return false;
     fillOnRequest(found, TVIF_IMAGE | TVIF_SELECTEDIMAGE);
     const UINT callbacks = found->data(0, kCallbackRole).toUInt();
-    image = found->data(0, callbacks & TVIF_IMAGE ? kShownImageRole : kImageRole).toInt();
-    selectedImage = found->data(0, callbacks & TVIF_SELECTEDIMAGE ? kShownSelectedImageRole : kSelectedImageRole).toInt();
+    image = found->data(0, callbacks & TVIF_IMAGE ? kShownImageRole : kTreeImageRole).toInt();
+    selectedImage = found->data(0, callbacks & TVIF_SELECTEDIMAGE ? kShownSelectedImageRole : kTreeSelectedImageRole).toInt();
     return true;
 }
 
@@ -600,7 +600,7 @@ BOOL CTreeCtrl::SortChildrenCB(const TVSORTCB* sort)
     for (int i = 0; i < holder->childCount(); ++i)
         order.push_back(holder->child(i));
     std::stable_sort(order.begin(), order.end(), [sort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return sort->lpfnCompare(a->data(0, kDataRole).toULongLong(), b->data(0, kDataRole).toULongLong(),
+        return sort->lpfnCompare(a->data(0, kTreeDataRole).toULongLong(), b->data(0, kTreeDataRole).toULongLong(),
                                  sort->lParam) < 0;
     });
     for (std::size_t i = 0; i < order.size(); ++i)
