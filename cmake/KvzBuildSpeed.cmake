@@ -5,10 +5,10 @@
 include(CheckLinkerFlag)
 
 option(KVZ_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
-# A batch of 48 compiles the sources of a library in about three quarters of
+# A batch of 96 compiles the sources of a library in about two thirds of
 # the time batches of 16 take: each header and each inline function used is
 # compiled once a batch. The larger libraries still fill two cores.
-set(KVZ_UNITY_BATCH_SIZE 48 CACHE STRING "Sources compiled together in one unity batch")
+set(KVZ_UNITY_BATCH_SIZE 96 CACHE STRING "Sources compiled together in one unity batch")
 option(KVZ_PRECOMPILED_HEADERS "Precompile the standard and GoogleTest headers once per kind of target" OFF)
 option(KVZ_FAST_LINKER "Link with mold, else lld, where the compiler can use it" ON)
 

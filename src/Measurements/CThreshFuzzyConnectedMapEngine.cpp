@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr const char* kSource = "src/Measurements/ThreshFuzzyConnectedMapEngine";
+constexpr const char* kFuzzyMapSource = "src/Measurements/ThreshFuzzyConnectedMapEngine";
 const wchar_t* const kParamFile = L"AFAlgoThreshParam.txt";
 
 template <typename... Args>
 void logDebug(const char* function, int line, const wchar_t* format, Args... args)
 {
-    kvzLogger::kvzLogHelper(kSource, function, line, kvzLogger::LOG_DEBUG, 0)(format, args...);
+    kvzLogger::kvzLogHelper(kFuzzyMapSource, function, line, kvzLogger::LOG_DEBUG, 0)(format, args...);
 }
 
 // A file modified this recently may still change within the same tick of

@@ -85,5 +85,5 @@ void RegisterCaliperToolClasses()
 }
 
 namespace {
-[[maybe_unused]] const bool registered = (RegisterCaliperToolClasses(), true);
+[[maybe_unused]] const bool caliperClassesRegistered = (RegisterCaliperToolClasses(), true);
 } // namespace

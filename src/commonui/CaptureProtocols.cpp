@@ -18,7 +18,7 @@
 
 namespace {
 
-const wchar_t* const kCaptureSection = L"Settings\\Capture";
+const wchar_t* const kProtocolSection = L"Settings\\Capture";
 constexpr int kIntervals = 4;
 constexpr unsigned kFallbackTickMs = 5000;
 
@@ -31,14 +31,14 @@ struct Interval {
 Interval interval(int d)
 {
     const auto value = [d](const wchar_t* name) {
-        return sysutil::GetProfileIntW(kCaptureSection, (name + std::to_wstring(d)).c_str(), 0);
+        return sysutil::GetProfileIntW(kProtocolSection, (name + std::to_wstring(d)).c_str(), 0);
     };
     return {value(L"ProtocolIntervalEnable") != 0, value(L"ProtocolIntervalStart"), value(L"ProtocolIntervalEnd")};
 }
 
 int setting(const wchar_t* name, int fallback)
 {
-    return sysutil::GetProfileIntW(kCaptureSection, name, fallback);
+    return sysutil::GetProfileIntW(kProtocolSection, name, fallback);
 }
 
 std::mutex& hooksMutex()

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "src/commonui/ZipArchive";
+constexpr const char* kZipSource = "src/commonui/ZipArchive";
 
 kvzLogger::kvzLogHelper logError(const char* function, int line)
 {
-    return kvzLogger::kvzLogHelper(kSourceFile, function, line, kvzLogger::LOG_ERROR, 0);
+    return kvzLogger::kvzLogHelper(kZipSource, function, line, kvzLogger::LOG_ERROR, 0);
 }
 
 struct FileCloser {

@@ -5,7 +5,7 @@
 
 namespace {
 
-CWnd* mainWindow()
+CWnd* screenMainWindow()
 {
     CWnd* window = AfxGetMainWnd();
     return window && window->GetSafeHwnd() ? window : nullptr;
@@ -31,7 +31,7 @@ CRect utilsOrvena::CalculateDialogRect()
         return {};
     const CSize screen = GetMainScreenSize();
     CRect reference(0, 0, screen.cx, screen.cy);
-    if (CWnd* window = mainWindow())
+    if (CWnd* window = screenMainWindow())
         window->GetWindowRect(&reference);
     const int left = reference.left + (reference.Width() - screen.cx) / 2;
     const int top = reference.top + (reference.Height() - screen.cy) / 2;
@@ -45,7 +45,7 @@ CPoint utilsOrvena::CalculateSystemOrigin(CSize size)
     CSize screen = GetMainScreenSize();
     // The host always has its main window; without one the screen stands in.
     CRect client(0, 0, screen.cx, screen.cy);
-    if (CWnd* window = mainWindow())
+    if (CWnd* window = screenMainWindow())
         window->GetClientRect(&client);
     int x = (client.Width() - screen.cx) / 2;
     int y = (client.Height() - screen.cy) / 2;

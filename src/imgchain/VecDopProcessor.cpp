@@ -11,7 +11,7 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
+constexpr double kVecDopPi = std::numbers::pi;
 
 int vecDopClamp16(double v)
 {
@@ -275,7 +275,7 @@ void VecDopProcessor::endSample()
 
 bool VecDopProcessor::ProcessVecIQ(const double* in, bool playAudio)
 {
-    const double theta = std::floor(m_pwPrms.m_vecReceiveAngle / 1000.0) * kPi / 180.0;
+    const double theta = std::floor(m_pwPrms.m_vecReceiveAngle / 1000.0) * kVecDopPi / 180.0;
     Aperture& ap = m_aperture == 0 ? m_apA : m_apB;
     double y[2] = {in[0], in[1]};
     if (m_wallDesigned)
@@ -283,7 +283,7 @@ bool VecDopProcessor::ProcessVecIQ(const double* in, bool playAudio)
     y[0] *= m_linearGain;
     y[1] *= m_linearGain;
 
-    const double phi = m_angle[std::size_t(std::max(m_ringPos - 1, 0))] * kPi / 180.0;
+    const double phi = m_angle[std::size_t(std::max(m_ringPos - 1, 0))] * kVecDopPi / 180.0;
     const double c1 = std::abs(std::cos(phi - theta)), c2 = std::abs(std::cos(phi + theta));
     ap.ringI[std::size_t(m_ringPos)] = y[0];
     ap.ringQ[std::size_t(m_ringPos)] = y[1];
@@ -392,7 +392,7 @@ double VecDopProcessor::AutoCorrVelocity(const double* ringI, const double* ring
         r1im += q1 * i0 - i1 * q0;
         r0 += i0 * i0 + q0 * q0;
     }
-    const double K = velocityScale() / (2.0 * kPi);
+    const double K = velocityScale() / (2.0 * kVecDopPi);
     const double r1 = std::hypot(r1re, r1im);
     width = r0 != 0.0 ? finiteOr0(std::abs(1.0 - r1 / r0) * K) : 0.0;
     return r1re != 0.0 ? finiteOr0(std::atan2(r1im, r1re) * K) : 0.0;
@@ -416,7 +416,7 @@ void VecDopProcessor::ComputeVelAng(double vB, double vA, double theta, double& 
         return;
     const double vx = (vB - vA) / s, vz = (vB + vA) / c;
     speed = finiteOr0(std::sqrt(vx * vx + vz * vz));
-    angle = finiteOr0(std::atan2(-vx, vz) * 180.0 / kPi);
+    angle = finiteOr0(std::atan2(-vx, vz) * 180.0 / kVecDopPi);
 }
 
 double VecDopProcessor::PhaseWrap(double a, double limit)
@@ -629,7 +629,7 @@ void VecDopProcessor::GenerateTimeSeriesSpectrum(const double* values, unsigned 
                                                  bool bright) const
 {
     const int N = m_pwPrms.m_fftSize;
-    const double theta = m_pwPrms.m_vecReceiveAngle / 1000.0 * kPi / 180.0;
+    const double theta = m_pwPrms.m_vecReceiveAngle / 1000.0 * kVecDopPi / 180.0;
     const double geometry = std::min(std::cos(theta), std::sin(theta));
     double full = velocityScale() / 2.0 / geometry * m_pwPrms.m_vecVelocityScale / 100.0;
     if (N < 6)
@@ -694,7 +694,7 @@ void VecDopProcessor::GenerateFFTSpectrum(int l, unsigned char* line)
         CalcWindow(m_fftWindow.data(), n, 0);
         m_fftWindowLength = n;
     }
-    const double theta = std::floor(m_pwPrms.m_vecReceiveAngle / 1000.0) * kPi / 180.0;
+    const double theta = std::floor(m_pwPrms.m_vecReceiveAngle / 1000.0) * kVecDopPi / 180.0;
     const int prp = m_pwPrms.m_prp;
     const int back = prp > 0 ? int(1.0 / (2.0 * prp * 1e-6)) : 0;
     // At least one sample per step, so long periods still end the vote.
@@ -703,7 +703,7 @@ void VecDopProcessor::GenerateFFTSpectrum(int l, unsigned char* line)
     double sumA = 0, sumB = 0;
     int countA = 0, countB = 0;
     for (int g = std::max(m_ringPos - back, 0); g <= m_ringPos; g += step) {
-        const double phi = m_angle[std::size_t(g)] * kPi / 180.0;
+        const double phi = m_angle[std::size_t(g)] * kVecDopPi / 180.0;
         if (std::abs(std::cos(phi - theta)) >= std::abs(std::cos(phi + theta)))
             ++votes, sumA += m_angle[std::size_t(g)], ++countA;
         else
@@ -713,7 +713,7 @@ void VecDopProcessor::GenerateFFTSpectrum(int l, unsigned char* line)
     const Aperture& ap = votes > 0 ? m_apA : m_apB;
     FFT(n, ap.ringI.data(), ap.ringQ.data(), line);
     const double mean = votes > 0 ? (countA ? sumA / countA : 0.0) : (countB ? sumB / countB : 0.0);
-    const double lambda = std::cos(mean * kPi / 180.0 + theta);
+    const double lambda = std::cos(mean * kVecDopPi / 180.0 + theta);
     for (int i = 0; i < N / 2; ++i) {
         const double a = line[i], b = line[N - 1 - i];
         line[i] = static_cast<unsigned char>(std::min(std::sqrt((a * a + b * b) / 2.0), 250.0));

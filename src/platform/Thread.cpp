@@ -93,7 +93,7 @@ private:
     unsigned long m_next = 1;
 };
 
-ThreadRegistry& registry()
+ThreadRegistry& threadRegistry()
 {
     static ThreadRegistry r;
     return r;
@@ -105,12 +105,12 @@ unsigned long startThread(ThreadFunction function, void* argument)
 {
     if (!function)
         return kInvalidThreadHandle;
-    return registry().start(function, argument);
+    return threadRegistry().start(function, argument);
 }
 
 bool joinThread(unsigned long handle)
 {
-    return registry().join(handle);
+    return threadRegistry().join(handle);
 }
 
 } // namespace platform

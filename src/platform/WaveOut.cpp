@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 std::atomic<WaveOutBackend*> s_backend{nullptr};
 
-WaveOutBackend& backend()
+WaveOutBackend& waveBackend()
 {
     if (WaveOutBackend* chosen = s_backend.load())
         return *chosen;
@@ -134,7 +134,7 @@ unsigned waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WaveFormat* form
     if ((flags & CALLBACK_FUNCTION) == CALLBACK_FUNCTION)
         function = platform::functionPointerFrom<WaveOutCallback>(callback);
     HWAVEOUT opened = nullptr;
-    const unsigned result = backend().open(query ? nullptr : &opened, *format, function, instance, query);
+    const unsigned result = waveBackend().open(query ? nullptr : &opened, *format, function, instance, query);
     if (!query && device)
         *device = result == MMSYSERR_NOERROR ? opened : nullptr;
     return result;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kVectorDegreesToRadians = 0.017453292519943295;
 
 }  // namespace
 
@@ -26,8 +26,8 @@ XVector3by1::XVector3by1(double x_, double y_, double z_) : x(x_), y(y_), z(z_) 
 
 XVector3by1::XVector3by1(double r, double azimuth, double elevation, double /*fourth*/)
 {
-    const double az = azimuth * kDegreesToRadians;
-    const double el = elevation * kDegreesToRadians;
+    const double az = azimuth * kVectorDegreesToRadians;
+    const double el = elevation * kVectorDegreesToRadians;
     x = r * std::cos(el) * std::cos(az);
     y = r * std::cos(el) * std::sin(az);
     z = r * std::sin(el);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kFive = 5 * std::numbers::pi / 180;
+constexpr double kFiveDegrees = 5 * std::numbers::pi / 180;
 
 // The point back from its steered line: the element's place on the face
 // and the way along the steered line to it.
@@ -34,14 +34,14 @@ void throughSteeredLine(const lumbo_image::ProbeGeometry& probe, double x, doubl
 TEST(SteeredFieldTest, ASteeredLineLeavesItsElementAtTheSteeringAndReachesThePoint)
 {
     const lumbo_image::ProbeGeometry linear(128, 300, 0), convex(128, 450, 60000);
-    for (const double steer : {-kFive, 0.0, 2 * kFive})
+    for (const double steer : {-kFiveDegrees, 0.0, 2 * kFiveDegrees})
         for (const auto& [x, z] : {std::pair{0.0, 20000.0}, {-15000.0, 5000.0}, {12000.0, 90000.0}}) {
             throughSteeredLine(linear, x, z, steer);
             throughSteeredLine(convex, x, z, steer);
         }
     // Straight down on a flat array: the line x = element + z tan(steer).
-    const lumbo_image::BeamPlace at = linear.place(3000, 30000, kFive);
-    EXPECT_NEAR(at.line, 63.5 + (3000 - 30000 * std::tan(kFive)) / 300, 1e-9);
+    const lumbo_image::BeamPlace at = linear.place(3000, 30000, kFiveDegrees);
+    EXPECT_NEAR(at.line, 63.5 + (3000 - 30000 * std::tan(kFiveDegrees)) / 300, 1e-9);
 }
 
 TEST(SteeredFieldTest, OnlyWhereEveryFrameReachesDoesTheOverlapHoldAPoint)
@@ -51,7 +51,7 @@ TEST(SteeredFieldTest, OnlyWhereEveryFrameReachesDoesTheOverlapHoldAPoint)
     field.firstLine = 0;
     field.lastLine = 127;
     field.depth = 40000;
-    field.steers = {-kFive, kFive};
+    field.steers = {-kFiveDegrees, kFiveDegrees};
     // 30 mm down a 5° frame is 2.6 mm beside the unsteered one: 1 mm inside
     // the array's end the picture holds a point but one frame misses it.
     const double end = 63.5 * 300;
@@ -69,7 +69,7 @@ TEST(SteeredFieldTest, OnlyWhereEveryFrameReachesDoesTheOverlapHoldAPoint)
     lumbo_image::ImagedField fan = field;
     fan.probe = lumbo_image::ProbeGeometry(128, 450, 60000);
     fan.depth = 100000;
-    fan.steers = {-kFive, kFive};
+    fan.steers = {-kFiveDegrees, kFiveDegrees};
     double x = 0, z = 0;
     fan.probe.position(2, 80000, x, z);
     EXPECT_TRUE(fan.holds(x, z));

@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Outcome {
+struct TagOutcome {
     bool ok;
     double value;
     std::wstring error;
 };
 
-Outcome solve(const std::wstring& formula, int fetus, int column)
+TagOutcome solve(const std::wstring& formula, int fetus, int column)
 {
     CValue result;
     std::wstring error;
@@ -50,7 +50,7 @@ TEST(TagValue, StatisticsOverTheValuesOfOneFetus)
         {L"[T.D.MAX]+[T.Other]", -1, 108.0, L""},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = solve(c.formula, 0, c.column);
+        const TagOutcome outcome = solve(c.formula, 0, c.column);
         EXPECT_EQ(outcome.error, c.error) << c.formula << " column " << c.column;
         EXPECT_EQ(outcome.ok, outcome.error.empty()) << c.formula;
         if (outcome.ok) {

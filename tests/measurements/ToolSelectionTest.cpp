@@ -18,7 +18,7 @@
 namespace {
 
 // The application of the mode variables is the test's to set.
-class AppCollection : public CMeasurementCollection {
+class SelectionCollection : public CMeasurementCollection {
 public:
     int application = 0;
 
@@ -126,7 +126,7 @@ protected:
     std::map<int, std::set<EDisplayType>> savedDisplays;
     MeasurementScratch scratch;
     CWnd zone;
-    AppCollection collection;
+    SelectionCollection collection;
     std::unique_ptr<CModeVariableCollection> modes;
 };
 

@@ -22,9 +22,9 @@ using zones_test::zoneEntry;
 namespace {
 
 // The operator's user mode for the zones, while the test runs.
-struct UserModes {
-    UserModes() { CZone::m_systemvariables = &system; }
-    ~UserModes() { CZone::m_systemvariables = nullptr; }
+struct PictogramUserModes {
+    PictogramUserModes() { CZone::m_systemvariables = &system; }
+    ~PictogramUserModes() { CZone::m_systemvariables = nullptr; }
     CSystemVariableCollection system;
 };
 
@@ -235,7 +235,7 @@ TEST_F(PictogramZoneTest, TheStatePassesFromTheZoneTurningInactiveToTheWaitingOn
 
 TEST_F(PictogramZoneTest, ShowingSwitchesToPlacingAndAClickEndsIt)
 {
-    UserModes userModes;
+    PictogramUserModes userModes;
     CSystemVariableCollection& system = userModes.system;
     CZonePictogram* zone = pictogram();
     zone->DoAction(0, 0);
