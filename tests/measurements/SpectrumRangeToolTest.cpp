@@ -15,7 +15,7 @@ constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr int kLineMicroseconds = 10000;
 const wchar_t* const kRangeResults[] = {L"PSV", L"EDV", L"AT", L"RI", L"PI", L"SD",
-                                   L"VTI", L"PGr", L"MGr", L"MV", L"HR"};
+                                        L"VTI", L"PGr", L"MGr", L"MV", L"HR"};
 
 // Three generated cycles between ten diastolic lines on either side.
 std::vector<double> paddedEnvelope()
