@@ -176,7 +176,7 @@ function(_kvz_pch_donor name kind)
   else()
     add_library(${name} OBJECT "${_src}")
     if(kind STREQUAL "optimised")
-      target_compile_options(${name} PRIVATE ${_kvz_optimised_flags})
+      target_compile_options(${name} PRIVATE -O2)
     endif()
   endif()
   list(TRANSFORM _headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
@@ -206,17 +206,7 @@ endfunction()
 # The simulated hardware synthesises every echo sample in plain arithmetic,
 # and the numeric libraries run their kernels over whole images; unoptimised
 # and checked, they take most of a test run. In the sanitizer builds these
-# targets are optimised. In the address-checked build their loops keep the
-# address checker on every load and store and the undefined-behaviour checks
-# of arithmetic, shifts, casts, bounds and types; the ones that ride on every
-# pointer use are left out there: null and object size (the address checker
-# already stops at a null or out-of-bounds access), alignment and pointer
-# overflow. Together they took a third of the imaging suite's processor time.
-set(_kvz_optimised_flags -O2)
-if(KVZ_SANITIZE)
-  list(APPEND _kvz_optimised_flags -fno-sanitize=null,alignment,object-size,pointer-overflow)
-endif()
-
+# targets are optimised while every check stays on.
 function(kvz_optimise_checked)
   if(NOT (KVZ_SANITIZE OR KVZ_TSAN))
     return()
@@ -225,7 +215,7 @@ function(kvz_optimise_checked)
     _kvz_pch_donor(kvz_pch_optimised optimised)
   endif()
   foreach(_target IN LISTS ARGN)
-    target_compile_options(${_target} PRIVATE ${_kvz_optimised_flags})
+    target_compile_options(${_target} PRIVATE -O2)
     get_target_property(_donor ${_target} PRECOMPILE_HEADERS_REUSE_FROM)
     if(_donor)
       set_target_properties(${_target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM kvz_pch_optimised)
