@@ -515,6 +515,13 @@ void PciSimulatedBoard::failMemoryWord(Memory which, uint32_t word)
 
 void PciSimulatedBoard::writeRegisterLocked(uint32_t reg, uint32_t value)
 {
+    // Only a write to a control register can raise a trigger line's edge:
+    // the thousands of other writes of a driver's start-up skip the look.
+    const RegisterKey key = selectsDevices() ? RegisterKey{bus_, device_, reg} : RegisterKey{0, 0, reg};
+    if (key != controlKey() && key != control2Key()) {
+        storeRegisterLocked(reg, value);
+        return;
+    }
     const uint32_t control = controlValue();
     const uint32_t control2 = control2Value();
     storeRegisterLocked(reg, value);
@@ -601,15 +608,25 @@ void PciSimulatedBoard::processingAccess(uint32_t command, uint32_t value, uint3
     result = found == processing_.end() ? 0 : found->second;
 }
 
+PciSimulatedBoard::RegisterKey PciSimulatedBoard::controlKey() const
+{
+    return selectsDevices() ? RegisterKey{0, 0, 1} : RegisterKey{0, 0, 0};
+}
+
+PciSimulatedBoard::RegisterKey PciSimulatedBoard::control2Key() const
+{
+    return selectsDevices() ? RegisterKey{0, 0, 5} : RegisterKey{0, 0, 15};
+}
+
 uint32_t PciSimulatedBoard::controlValue() const
 {
-    const auto found = registers_.find(selectsDevices() ? RegisterKey{0, 0, 1} : RegisterKey{0, 0, 0});
+    const auto found = registers_.find(controlKey());
     return found == registers_.end() ? 0 : found->second;
 }
 
 uint32_t PciSimulatedBoard::control2Value() const
 {
-    const auto found = registers_.find(selectsDevices() ? RegisterKey{0, 0, 5} : RegisterKey{0, 0, 15});
+    const auto found = registers_.find(control2Key());
     return found == registers_.end() ? 0 : found->second;
 }
 

@@ -232,6 +232,9 @@ private:
         return {&supplies_, &connectors_, &motor_, &timer_,   &fpga_,         &clocks_, &afe_,
                 &mux_,      &vca_,        &cwClock_, &tee_, &synthesisers_, &afeBus_, &rxCommands_};
     }
+    // The two control registers of the register file, and what they hold.
+    RegisterKey controlKey() const;
+    RegisterKey control2Key() const;
     uint32_t controlValue() const;
     uint32_t control2Value() const;
     void writeCntrl(uint32_t value);
