@@ -23,6 +23,17 @@ void* reallocate(void* block, uint64_t bytes)
     return function ? function(block, bytes) : std::realloc(block, bytes);
 }
 
+// A new block of zeros: from calloc, whose large blocks come as fresh pages
+// of zeros that are touched only as they are written, so a large block
+// mostly unused (a cine memory) costs nothing until it fills. Null where a
+// test's allocator stands in for the heap, or on failure.
+void* zeroed(uint64_t bytes)
+{
+    if (bytes > SIZE_MAX || g_realloc.load())
+        return nullptr;
+    return std::calloc(1, bytes);
+}
+
 uintptr_t roundUp(uintptr_t value, uintptr_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
@@ -84,9 +95,13 @@ void* MemoryBlock::Alloc(unsigned size, int fill)
             L"Attempted to allocate a memory block with an invalid size of %d bytes.", size);
         return nullptr;
     }
+    bool cleared = false;
     if (size != m_size) {
         const uint64_t rounded = roundUp(size, m_byteAlignment);
-        void* raw = reallocate(m_raw, rounded + m_byteAlignment);
+        void* raw = m_raw == nullptr && fill == 0 ? zeroed(rounded + m_byteAlignment) : nullptr;
+        cleared = raw != nullptr;
+        if (!raw)
+            raw = reallocate(m_raw, rounded + m_byteAlignment);
         if (!raw) {
             Free();
             unsigned long load = 0;
@@ -100,7 +115,8 @@ void* MemoryBlock::Alloc(unsigned size, int fill)
         m_size = size;
         m_aligned = reinterpret_cast<unsigned char*>(roundUp(reinterpret_cast<uintptr_t>(raw), m_byteAlignment));
     }
-    Clear(fill);
+    if (!cleared)
+        Clear(fill);
     return m_aligned;
 }
 
