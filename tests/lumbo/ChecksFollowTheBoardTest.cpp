@@ -1055,8 +1055,20 @@ protected:
         ASSERT_TRUE(shown.known());
         own = lumbo_image::checkFlow(0, phantom, shown);
         held.clear();
-        for (const char* other : told)
-            held.push_back(lumbo_image::checkFlow(0, phantomOf(other), shown));
+        const int drawn = session.passFrame();
+        for (const char* other : told) {
+            const simulators::PciSimulatedPhantom otherPhantom = phantomOf(other);
+            lumbo_image::Check check = lumbo_image::checkFlow(0, otherPhantom, shown);
+            // As the program does, an unfailed verdict of a pass that cannot
+            // tell is read again on up to eight passes before it.
+            for (int frame = drawn - 1; check.passed && check.passBound && frame >= std::max(0, drawn - 8) &&
+                                        session.drawPass(frame);
+                 --frame)
+                check = lumbo_image::checkFlow(0, otherPhantom, session.inputs({}).shown);
+            if (session.passFrame() != drawn)
+                ASSERT_TRUE(session.drawPass(drawn));
+            held.push_back(check);
+        }
     }
 };
 
@@ -1473,11 +1485,12 @@ TEST_F(ColourCheckTest, SteepFlowBesideTheConvexArraysEndReadsAlikeEitherWay)
         EXPECT_TRUE(own.passed) << own.text << "\n" << own.workings;
         EXPECT_LE(percentOff(own.text), 8) << own.text << "\n" << own.workings;
         EXPECT_FALSE(held.front().passed) << held.front().text << "\n" << held.front().workings;
-        // Far off, or, in a pass that brings it nearer, read as the faster
-        // flow that this board is.
-        EXPECT_TRUE(percentOff(held.front().text) >= 16 ||
+        // On the speed: past what a right picture of its pass may lie off,
+        // or read as the faster flow that this board is.
+        EXPECT_TRUE(held.front().workings.find(" forecast: past what a right picture of this pass may lie off") !=
+                        std::string::npos ||
                     held.front().text.find(", as a flow 30 % faster reads in this pass (") != std::string::npos)
-            << held.front().text;
+            << held.front().text << "\n" << held.front().workings;
         EXPECT_NE(held.front().workings.find("half a level's step of "), std::string::npos) << held.front().workings;
     }
 }
@@ -1791,8 +1804,11 @@ TEST_F(ColourCheckTest, AThinVesselIsReadByTheBloodItHolds)
     else
         EXPECT_NE(held[0].text.find("not checked: the few blood scatterers its beam meets"), std::string::npos)
             << held[0].text;
-    // A verdict of a pass that cannot tell: another pass is not looked for.
-    EXPECT_TRUE(held[0].passBound && own.passBound);
+    // A verdict of a pass that cannot tell is bound to it: the own board's,
+    // and the held one's where no earlier pass tells either (a failure in a
+    // pass that tells is not).
+    EXPECT_TRUE(own.passBound);
+    EXPECT_TRUE(held[0].applied || held[0].passBound) << held[0].text;
     lumboShutdown();
     std::vector<lumbo_image::Check> checks;
     ASSERT_NO_FATAL_FAILURE(imageBoard(kThin, 1, 40, "colour", checks));

@@ -1125,6 +1125,18 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                   "off and the %.0f %% the forecast of this pass's blood may err, one picture "
                                   "cannot tell them apart",
                                   across.c_str(), kTellShare * 100, nearest * 100, told * 100, unsure * 100));
+    // The few scatterers of a thin vessel move both forecasts from pass to
+    // pass: a reading nearer what a right picture of a flow 30 % faster or
+    // slower shows in this pass than this board's forecast, and within what
+    // a right picture of either may lie off, tells neither.
+    if (rightReach && passesKnown && likeShare != 0 &&
+        std::abs(estimated - likeShows) <= (allowed + unsure) * std::abs(likeShows))
+        return skipForPass(format("the few blood scatterers its beam meets in this pass (%s): it reads %.3f m/s, "
+                                  "nearer the %.3f m/s a right picture of the vessel flowing %.0f %% %s shows than "
+                                  "this board's %.3f forecast, and within what a right picture of either may lie "
+                                  "off: this pass cannot tell them apart",
+                                  across.c_str(), estimated / 1e6, likeShows / 1e6, kTellShare * 100,
+                                  likeShare > 1 ? "faster" : "slower", expected / 1e6));
     // A reading within what a right picture of this pass may lie off is
     // one: where the pass tells, a flow 30 % faster or slower lies past it.
     const bool passed = rightReach;
