@@ -50,6 +50,22 @@ TEST(MemoryBlockTest, AllocAlignsAndFillsEveryTime)
     EXPECT_TRUE(allBytes(block, 3));
 }
 
+// A new block of zeros is zeros, small or large, also where the heap hands
+// back memory a block written before held.
+TEST(MemoryBlockTest, ANewBlockOfZerosIsZeros)
+{
+    for (unsigned size : {17u, 4099u, 8u << 20}) {
+        MemoryBlock block;
+        ASSERT_NE(block.Alloc(size, 0), nullptr);
+        EXPECT_TRUE(aligned16(block.Ptr())) << size;
+        EXPECT_TRUE(allBytes(block, 0)) << size;
+        fillPattern(block);
+        block.Free();
+        ASSERT_NE(block.Alloc(size, 0), nullptr);
+        EXPECT_TRUE(allBytes(block, 0)) << size;
+    }
+}
+
 TEST(MemoryBlockTest, WholeSixteenByteStepsStayInsideTheBlock)
 {
     MemoryBlock block;
