@@ -1060,8 +1060,9 @@ protected:
             const simulators::PciSimulatedPhantom otherPhantom = phantomOf(other);
             lumbo_image::Check check = lumbo_image::checkFlow(0, otherPhantom, shown);
             // As the program does, an unfailed verdict of a pass that cannot
-            // tell is read again on up to eight passes before it.
-            for (int frame = drawn - 1; check.passed && check.passBound && frame >= std::max(0, drawn - 8) &&
+            // tell is read again on the passes before it.
+            for (int frame = drawn - 1; check.passed && check.passBound &&
+                                        frame >= std::max(0, drawn - lumbo_image::kEarlierPasses) &&
                                         session.drawPass(frame);
                  --frame)
                 check = lumbo_image::checkFlow(0, otherPhantom, session.inputs({}).shown);

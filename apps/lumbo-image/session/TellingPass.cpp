@@ -7,14 +7,6 @@
 
 namespace lumbo_image {
 
-namespace {
-
-// How many passes before the one drawn are tried at most; a run of the
-// default ten pictures holds more.
-constexpr int kEarlierPasses = 8;
-
-} // namespace
-
 bool boundToPass(const std::vector<Check>& checks)
 {
     const bool failed = std::any_of(checks.begin(), checks.end(), [](const Check& c) { return !c.passed; });

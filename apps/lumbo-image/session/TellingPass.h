@@ -13,6 +13,10 @@
 
 namespace lumbo_image {
 
+// How many passes before the one drawn are tried at most; a run of the
+// default ten pictures holds more.
+constexpr int kEarlierPasses = 8;
+
 // Whether the checks hold nothing against the pass drawn but leave a
 // reading to a pass whose blood tells.
 bool boundToPass(const std::vector<Check>& checks);
