@@ -7,6 +7,7 @@
 #include "ShippedDefaults.h"
 
 #include "lumbo-image/checks/BeamWidth.h"
+#include "lumbo-image/checks/ColourPicture.h"
 #include "lumbo-image/checks/FlowCheck.h"
 #include "lumbo-image/session/CineReplay.h"
 #include "lumbo-image/session/ModeSession.h"
@@ -17,6 +18,7 @@
 #include "lumbo-image/phantom/PhantomTargets.h"
 #include "lumbo-image/phantom/ProbeGeometry.h"
 #include "lumbo-image/checks/PulsedWaveCheck.h"
+#include "lumbo-image/checks/VesselFlow.h"
 #include "lumbo-image/session/SdkLog.h"
 #include "lumbo-image/session/SdkStart.h"
 #include "lumbo-image/session/TellingPass.h"
@@ -1030,14 +1032,13 @@ protected:
         session.stop();
     }
 
-    // The colour check of `board` imaged under `probe` down to `depth` mm
-    // (`own`), and of the same picture held to each of `told` (`held`), at
+    // The colour of `phantom` imaged under `probe` down to `depth` mm, at
     // the pass the main job reads: one pass drawn, and where it cannot
-    // tell a thin vessel's flow, the newest earlier one that can.
-    void imageAndHold(const char* board, int probe, int depth, const std::vector<const char*>& told,
-                      lumbo_image::Check& own, std::vector<lumbo_image::Check>& held)
+    // tell a thin vessel's flow, the newest earlier one that can; then
+    // read(session, the pass shown).
+    void atTellingPass(const simulators::PciSimulatedPhantom& phantom, int probe, int depth,
+                       const std::function<void(lumbo_image::ModeSession&, const lumbo_image::BoardTime&)>& read)
     {
-        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
         ASSERT_NO_FATAL_FAILURE(setUpFor(phantom, probe, depth));
         std::string why;
         const lumbo_image::ImagingMode& mode = *lumbo_image::findMode("colour");
@@ -1053,23 +1054,36 @@ protected:
             lumbo_image::readTellingPass(mode, session, made);
         const lumbo_image::BoardTime shown = session.inputs({}).shown;
         ASSERT_TRUE(shown.known());
-        own = lumbo_image::checkFlow(0, phantom, shown);
-        held.clear();
-        const int drawn = session.passFrame();
-        for (const char* other : told) {
-            const simulators::PciSimulatedPhantom otherPhantom = phantomOf(other);
-            lumbo_image::Check check = lumbo_image::checkFlow(0, otherPhantom, shown);
-            // As the program does, an unfailed verdict of a pass that cannot
-            // tell is read again on the passes before it.
-            for (int frame = drawn - 1; check.passed && check.passBound &&
-                                        frame >= std::max(0, drawn - lumbo_image::kEarlierPasses) &&
-                                        session.drawPass(frame);
-                 --frame)
-                check = lumbo_image::checkFlow(0, otherPhantom, session.inputs({}).shown);
-            if (session.passFrame() != drawn)
-                ASSERT_TRUE(session.drawPass(drawn));
-            held.push_back(check);
-        }
+        read(session, shown);
+    }
+
+    // The colour check of `board` imaged under `probe` down to `depth` mm
+    // (`own`), and of the same picture held to each of `told` (`held`), at
+    // the pass the main job reads.
+    void imageAndHold(const char* board, int probe, int depth, const std::vector<const char*>& told,
+                      lumbo_image::Check& own, std::vector<lumbo_image::Check>& held)
+    {
+        const simulators::PciSimulatedPhantom phantom = phantomOf(board);
+        atTellingPass(phantom, probe, depth,
+                      [&](lumbo_image::ModeSession& session, const lumbo_image::BoardTime& shown) {
+                          own = lumbo_image::checkFlow(0, phantom, shown);
+                          held.clear();
+                          const int drawn = session.passFrame();
+                          for (const char* other : told) {
+                              const simulators::PciSimulatedPhantom otherPhantom = phantomOf(other);
+                              lumbo_image::Check check = lumbo_image::checkFlow(0, otherPhantom, shown);
+                              // As the program does, an unfailed verdict of a pass that
+                              // cannot tell is read again on the passes before it.
+                              for (int frame = drawn - 1;
+                                   check.passed && check.passBound &&
+                                   frame >= std::max(0, drawn - lumbo_image::kEarlierPasses) && session.drawPass(frame);
+                                   --frame)
+                                  check = lumbo_image::checkFlow(0, otherPhantom, session.inputs({}).shown);
+                              if (session.passFrame() != drawn)
+                                  ASSERT_TRUE(session.drawPass(drawn));
+                              held.push_back(check);
+                          }
+                      });
     }
 };
 
@@ -2029,6 +2043,63 @@ TEST_F(ColourCheckTest, AThinVesselIsWeightedByTheColourLinesOwnBeam)
         << own.workings;
 }
 
+// The 1.3 mm vessel under the convex probe's 0.8 mm colour beam at 32 mm,
+// its picture then given holes, as a thin vessel's few scatterers leave
+// them: pixels of its core the colour leaves out, and the eight beside
+// each drawn at the scale's end in the flow's direction, as the display
+// mixes a hole's velocity, the noise's, into theirs. The speed is read
+// over the pixels near the vessel's median level, as the untouched
+// picture reads it, saying how many it left out: at least the half of
+// those drawn so that lie where it is read.
+TEST_F(ColourCheckTest, AVesselsSpeedIsReadOverItsOwnLevels)
+{
+    constexpr const char* kThin = "speckle 99009 2 300\nvessel -12150 22395 6150 41005 650 250000\n";
+    const simulators::PciSimulatedPhantom phantom = phantomOf(kThin);
+    const auto& board = phantom.motion().vessels().front();
+    const lumbo_image::PhantomVessel vessel(board);
+    atTellingPass(phantom, 3, 49, [&](lumbo_image::ModeSession&, const lumbo_image::BoardTime& shown) {
+        lumbo_image::ColourPicture picture;
+        ASSERT_TRUE(picture.grab(0, phantom));
+        const lumbo_image::ColourPrediction predicted = lumbo_image::ColourPrediction::of(phantom, picture.field);
+        const auto read = [&](const lumbo_image::ColourPicture& drawn) {
+            return lumbo_image::checkVesselFlow(predicted, drawn, board, phantom, shown, "").check;
+        };
+        const lumbo_image::Check untouched = read(picture);
+        ASSERT_TRUE(untouched.passed && untouched.applied) << untouched.text << "\n" << untouched.workings;
+
+        // Every seventh pixel of its core each way a hole, the eight beside
+        // it drawn at the scale's end.
+        lumbo_image::ColourPicture holed = picture;
+        const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * picture.merged.width + x; };
+        int holes = 0, drawn = 0;
+        picture.eachInBox([&](int x, int y, double lateral, double depth, const lumbo_image::BeamPlace&) {
+            if (x % 7 != 0 || y % 7 != 0 || vessel.offAxis(lateral, depth) > 0.3 * vessel.radius ||
+                !picture.coloured(x, y))
+                return;
+            ++holes;
+            holed.merged.pixels[at(x, y)] = 0x606060;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((dx != 0 || dy != 0) && picture.coloured(x + dx, y + dy)) {
+                        holed.velocity[at(x + dx, y + dy)] = picture.level(x + dx, y + dy) > 127 ? 252 : 2;
+                        ++drawn;
+                    }
+        });
+        ASSERT_GE(holes, 3);
+        const lumbo_image::Check own = read(holed);
+        EXPECT_TRUE(own.passed && own.applied) << own.text << "\n" << own.workings;
+        EXPECT_LE(std::abs(percentOff(own.text) - percentOff(untouched.text)), 3) << own.text << "\n"
+                                                                                  << untouched.text;
+        std::smatch left;
+        ASSERT_TRUE(std::regex_search(own.workings, left,
+                                      std::regex("([0-9]+) of the [0-9]+ coloured pixels where its speed is read lie "
+                                                 "more than 32 levels \\(a quarter of the scale\\) off the vessel's "
+                                                 "median")))
+            << own.workings;
+        EXPECT_GE(2 * std::stoi(left[1]), drawn) << own.workings;
+    });
+}
+
 // The mean a wall filter leaves of spread shifts: none far above its
 // cut-off or without spread, more the nearer the cut-off and the wider the
 // spread, and more behind a filter of a higher order.
@@ -2389,6 +2460,27 @@ TEST(ColourMeanTest, TakesWrappedLevelsAsFast)
     for (const int level : {120, 130, 140})
         slow.add(level);
     EXPECT_NEAR(slow.level(), 130, 0.1);
+}
+
+// Their median is taken the same way round: a few wrapped past the top
+// count as fastest, and a few far off, as the display draws a pixel beside
+// a hole in a vessel's colour, do not move it.
+TEST(ColourMeanTest, TakesTheMedianTheShortWayRound)
+{
+    const struct {
+        std::vector<int> levels;
+        double median;
+    } cases[] = {
+        {{120, 130, 140}, 130},
+        {{120, 125, 130, 135}, 127.5},
+        {{240, 245, 250, 3, 8}, 250},     // 257 and 262 wrapped past the top level
+        {{150, 152, 154, 156, 252}, 154}, // one at the scale's end
+        {{2, 4, 250, 252}, 254},          // either side of the wrap: half way
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(std::remainder(lumbo_image::medianLevel(c.levels) - c.median, 254.0), 0, 0.01) << c.median;
+    EXPECT_NEAR(lumbo_image::levelsApart(3, 250), 7, 1e-9);
+    EXPECT_NEAR(lumbo_image::levelsApart(250, 3), -7, 1e-9);
 }
 
 // A spectral strip is read where a band stands clear of the strip's own

@@ -183,4 +183,29 @@ void ColourMean::add(int level)
     m_sin += std::sin(phase);
 }
 
+double levelsApart(double level, double centre)
+{
+    return std::remainder(level - centre, 254.0);
+}
+
+double medianLevel(const std::vector<int>& levels)
+{
+    if (levels.empty())
+        return 127;
+    ColourMean mean;
+    for (int level : levels)
+        mean.add(level);
+    const double centre = mean.level();
+    std::vector<double> apart;
+    apart.reserve(levels.size());
+    for (int level : levels)
+        apart.push_back(levelsApart(level, centre));
+    const std::size_t half = apart.size() / 2;
+    std::nth_element(apart.begin(), apart.begin() + half, apart.end());
+    double middle = apart[half];
+    if (apart.size() % 2 == 0)
+        middle = (middle + *std::max_element(apart.begin(), apart.begin() + half)) / 2;
+    return centre + middle;
+}
+
 } // namespace lumbo_image

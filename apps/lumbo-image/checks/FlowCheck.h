@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace lumbo_image {
 
@@ -32,6 +33,14 @@ public:
 private:
     double m_cos = 0, m_sin = 0;
 };
+
+// How many levels `level` lies from `centre` the short way round the
+// scale, which wraps from one end to the other's: signed, within ±127.
+double levelsApart(double level, double centre);
+
+// The median of colour velocity levels, taken as of angles: about their
+// mean, each the short way round. None without levels.
+double medianLevel(const std::vector<int>& levels);
 
 // The colour box as lines and depths along them: the ranges its corners span.
 struct BeamBox {

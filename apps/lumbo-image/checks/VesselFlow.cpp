@@ -92,6 +92,15 @@ constexpr std::size_t kForecasts = kOtherFlows.size() + kOtherPasses;
 // probes, lifted 7-13 %, read within 5 % of the lift worked out).
 constexpr double kMostSpeedError = 0.10;
 
+// A pixel beside one of the vessel the colour leaves out (where its few
+// scatterers leave a sample's echo under the colour's threshold) is drawn
+// with that sample's velocity, the noise's, mixed into its own: faster or
+// slower by as much as the noise turns it, up to the scale's end. The
+// speed is read over the pixels whose level lies within this many levels
+// (a quarter of the scale) of the vessel's median, where at least half of
+// them do.
+constexpr double kOwnLevels = 32;
+
 VesselFlowReading skipped(const std::string& why, const std::string& workings = {})
 {
     return {{true, "not checked: " + why, false, workings}, "not checked", 0, 0, false};
@@ -288,6 +297,19 @@ struct FlowTally {
     // kTellShare faster, and one kTellShare slower, meets its blood in the
     // same pass, then as the board's other passes meet it.
     std::array<SampledSum, kForecasts> heldOther{}, underOther{};
+};
+
+// A coloured pixel of the core where the speed is read: whether its flow
+// shifts under the wall filter's cut-off, its level, the board's flow
+// there as the colour lines sample it and as they sample the other
+// boards' and passes', and, of a pulsing flow, when its lines fired
+// (none where not known).
+struct SpeedPixel {
+    bool under;
+    int level;
+    LineSample sampled;
+    std::array<LineSample, kForecasts> other;
+    std::optional<FlowShares> fired;
 };
 
 // A pixel of the vessel: the Doppler shift (Hz) of the board's flow there
@@ -569,6 +591,7 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
     }
     FlowTally tally;
     std::vector<VesselPixel> pixels;
+    std::vector<SpeedPixel> speedPixels;
     // The tissue about the vessel at the depth its flow is read at, and how
     // much of it the noise colours: clear of where the vessel is drawn by
     // as much as its colour may spread past its wall in a right picture, so
@@ -601,41 +624,59 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             ++tally.colouredCore;
             tally.levels.add(level);
         }
+        const double speedShift = std::abs(speed) * hzPerSpeed;
+        const bool under = speedShift < filter.reach() * cutoff;
+        tally.held += !under;
+        if (!coloured || (under && !(filter.order == 1 && response.passed(speedShift) >= kReadPassed)))
+            return;
+        SpeedPixel pixel{under, level, lines.speed(vessel, at, lateral, depth), {}, std::nullopt};
+        for (std::size_t k = 0; k < otherLines.size(); ++k)
+            pixel.other[k] = otherLines[k].speed(vessel, at, lateral, depth);
         // When this pixel's colour lines fired, a pulsing flow's share of
         // its peak.
-        const auto fired = [&](Fired& into, double sampled) {
-            if (!vessel.pulses)
-                return;
+        if (vessel.pulses) {
             const BoardTime when = predicted.firing.ensemblesAbout(shown, at.line);
             tally.firedKnown = tally.firedKnown && when.known();
             if (when.known())
-                into.add(sampled, vessel.sharesDuring(when));
-        };
-        const double speedShift = std::abs(speed) * hzPerSpeed;
-        if (speedShift < filter.reach() * cutoff) {
-            if (filter.order == 1 && coloured && response.passed(speedShift) >= kReadPassed) {
-                ++tally.colouredUnder;
-                const LineSample sampled = lines.speed(vessel, at, lateral, depth);
-                tally.underSampled.add(sampled);
-                for (std::size_t k = 0; k < otherLines.size(); ++k)
-                    tally.underOther[k].add(otherLines[k].speed(vessel, at, lateral, depth));
-                tally.underLevels.add(level);
-                fired(tally.firedUnder, sampled.speed);
-            }
-            return;
+                pixel.fired = vessel.sharesDuring(when);
         }
-        ++tally.held;
-        if (coloured) {
-            const LineSample sampled = lines.speed(vessel, at, lateral, depth);
-            ++tally.colouredHeld;
-            tally.heldPast += std::abs(sampled.speed) * pulseShare > predicted.boardNyquist;
-            tally.heldSampled.add(sampled);
-            for (std::size_t k = 0; k < otherLines.size(); ++k)
-                tally.heldOther[k].add(otherLines[k].speed(vessel, at, lateral, depth));
-            tally.heldLevels.add(level);
-            fired(tally.firedHeld, sampled.speed);
-        }
+        speedPixels.push_back(pixel);
     });
+    // The speed is read over the pixels whose level lies near the vessel's
+    // median, of those held and those under the cut-off each.
+    std::array<int, 2> leftOut{};
+    for (const bool under : {false, true}) {
+        std::vector<int> levels;
+        for (const SpeedPixel& pixel : speedPixels)
+            if (pixel.under == under)
+                levels.push_back(pixel.level);
+        const double median = medianLevel(levels);
+        const auto own = [&](const SpeedPixel& pixel) {
+            return std::abs(levelsApart(pixel.level, median)) <= kOwnLevels;
+        };
+        const auto owned = std::count_if(speedPixels.begin(), speedPixels.end(),
+                                         [&](const SpeedPixel& pixel) { return pixel.under == under && own(pixel); });
+        const bool trimmed = 2 * owned >= static_cast<std::ptrdiff_t>(levels.size());
+        for (const SpeedPixel& pixel : speedPixels) {
+            if (pixel.under != under)
+                continue;
+            if (trimmed && !own(pixel)) {
+                ++leftOut[under];
+                continue;
+            }
+            int& count = under ? tally.colouredUnder : tally.colouredHeld;
+            SampledSum& sampled = under ? tally.underSampled : tally.heldSampled;
+            ++count;
+            sampled.add(pixel.sampled);
+            for (std::size_t k = 0; k < otherLines.size(); ++k)
+                (under ? tally.underOther : tally.heldOther)[k].add(pixel.other[k]);
+            (under ? tally.underLevels : tally.heldLevels).add(pixel.level);
+            if (!under)
+                tally.heldPast += std::abs(pixel.sampled.speed) * pulseShare > predicted.boardNyquist;
+            if (pixel.fired)
+                (under ? tally.firedUnder : tally.firedHeld).add(pixel.sampled.speed, *pixel.fired);
+        }
+    }
     const double share = tally.inside ? static_cast<double>(tally.coloured) / tally.inside : 0.0;
     if (vessel.peak <= 0) {
         const bool still = share <= kStillShare;
@@ -889,6 +930,11 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
                                        : unwrap(picture.speedOf(tally.levels.level()), predicted.drawn(truth * now));
     const bool towards = estimated > 0;
     const bool right = towards == (truth > 0);
+    if (const int unread = leftOut[heldUnder ? 1 : 0]; speedHeld && unread > 0)
+        workings += format("\n%d of the %d coloured pixels where its speed is read lie more than %.0f levels (a "
+                           "quarter of the scale) off the vessel's median level, as the display draws a pixel "
+                           "beside one of the vessel its colour leaves out: the speed is read over the other %d",
+                           unread, unread + tally.colouredHeld, kOwnLevels, tally.colouredHeld);
     workings += format("\nthe board's speed as the colour lines sample it: each line's flow along it at the pixel's "
                        "depth across its beam (%.1f mm wide there), weighted by the echo's power and the share the "
                        "wall filter passes, a pixel between two lines their estimates interpolated, over the pixels "
