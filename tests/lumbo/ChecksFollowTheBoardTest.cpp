@@ -2043,9 +2043,8 @@ TEST_F(ColourCheckTest, AThinVesselIsWeightedByTheColourLinesOwnBeam)
         << own.workings;
 }
 
-// The 1.3 mm vessel under the convex probe's 0.8 mm colour beam at 32 mm,
-// its picture then given holes, as a thin vessel's few scatterers leave
-// them: pixels of its core the colour leaves out, and the eight beside
+// The 1.3 mm vessel under the L64's 0.8 mm colour beam at 32 mm, its
+// picture then given holes, as a thin vessel's few scatterers leave them: pixels of its core the colour leaves out, and the eight beside
 // each drawn at the scale's end in the flow's direction, as the display
 // mixes a hole's velocity, the noise's, into theirs. The speed is read
 // over the pixels near the vessel's median level, as the untouched
