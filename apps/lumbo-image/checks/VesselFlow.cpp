@@ -651,16 +651,12 @@ VesselFlowReading checkVesselFlow(const ColourPrediction& predicted, const Colou
             if (pixel.under == under)
                 levels.push_back(pixel.level);
         const double median = medianLevel(levels);
-        const auto own = [&](const SpeedPixel& pixel) {
-            return std::abs(levelsApart(pixel.level, median)) <= kOwnLevels;
-        };
-        const auto owned = std::count_if(speedPixels.begin(), speedPixels.end(),
-                                         [&](const SpeedPixel& pixel) { return pixel.under == under && own(pixel); });
-        const bool trimmed = 2 * owned >= static_cast<std::ptrdiff_t>(levels.size());
+        const auto own = [&](int level) { return std::abs(levelsApart(level, median)) <= kOwnLevels; };
+        const bool trimmed = 2 * std::count_if(levels.begin(), levels.end(), own) >= std::ssize(levels);
         for (const SpeedPixel& pixel : speedPixels) {
             if (pixel.under != under)
                 continue;
-            if (trimmed && !own(pixel)) {
+            if (trimmed && !own(pixel.level)) {
                 ++leftOut[under];
                 continue;
             }
