@@ -112,10 +112,10 @@ Check checkWallOf(const simulators::PciSimulatedPhantom& phantom, const WallTrac
     if (!trace)
         return {false, "wall: the M lines were not followed"};
     // The rows the wall sweeps over, as the B picture beside the strip draws
-    // them, and a little more.
-    constexpr double kMargin = 1500; // µm
-    const PixelSpot top = pixelOfLine(0, onLine.line, shown.depth - shown.swing - kMargin);
-    const PixelSpot bottom = pixelOfLine(0, onLine.line, shown.depth + shown.swing + kMargin);
+    // them, and a little more, clear of the point targets on the line.
+    const auto [from, to] = wallSearch(phantom, field.probe, shown, 1500);
+    const PixelSpot top = pixelOfLine(0, onLine.line, from);
+    const PixelSpot bottom = pixelOfLine(0, onLine.line, to);
     if (!top.valid || !bottom.valid)
         return {false, "wall: the M line's depths are not in the picture"};
     const std::vector<double> rows =

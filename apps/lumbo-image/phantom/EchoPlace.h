@@ -7,7 +7,10 @@
 #pragma once
 
 #include "lumbo-image/phantom/PhantomTargets.h"
+#include "lumbo-image/phantom/ProbeGeometry.h"
 #include "simulators/PciSimulatedPhantom.h"
+
+#include <utility>
 
 namespace lumbo_image {
 
@@ -22,6 +25,14 @@ double echoStretch(const simulators::PciSimulatedPhantom& phantom);
 
 // The moving wall along its M line as the M lines show it.
 WallOnLine shownWall(const simulators::PciSimulatedPhantom& phantom, const WallOnLine& wall);
+
+// The depths down the wall's M line, as the lines show them, where its
+// echo is looked for: the wall's swing as `shown` and `margin` µm either
+// side, held short of the echo of a point target beside the line (within
+// a beam's width) above or below the swing, which may be the stronger, but
+// never short of the swing. From the first to the second.
+std::pair<double, double> wallSearch(const simulators::PciSimulatedPhantom& phantom, const ProbeGeometry& probe,
+                                     const WallOnLine& shown, double margin);
 
 // The sample, at `frequency` Hz from the start of the line, that an echo
 // from `along` µm down it comes back in.

@@ -264,25 +264,9 @@ Search aimMode(const ImagingMode& mode, const RunTargets& run)
         // check then names what the lines show.
         const WallOnLine shown = shownWall(*run.phantom, wallOnLine(*wall.target, field.probe));
         aim("m-mline pos", "m-mline depth", static_cast<int>(shown.line), 0);
-        // Clear of the point targets and cysts that the line passes: a
-        // point beside the line within a beam's width, above or below the
-        // wall's swing, holds the search a millimetre short of its echo,
-        // which may be the stronger, but never short of the swing.
-        constexpr double kMargin = 3000, kBeside = 2000, kEchoClear = 1000; // µm
-        const double top = shown.depth - shown.swing, bottom = shown.depth + shown.swing;
-        search = {top - kMargin, bottom + kMargin};
-        for (const auto& point : run.phantom->points()) {
-            const BeamPlace at = field.probe.place(point.x, point.z);
-            double x = 0, z = 0;
-            field.probe.position(shown.line, at.along, x, z);
-            if (std::hypot(point.x - x, point.z - z) > kBeside)
-                continue;
-            const double drawn = shownAlong(*run.phantom, at.along);
-            if (drawn < top)
-                search.from = std::max(search.from, std::min(drawn + kEchoClear, top));
-            else if (drawn > bottom)
-                search.to = std::min(search.to, std::max(drawn - kEchoClear, bottom));
-        }
+        // Clear of the point targets and cysts that the line passes.
+        const auto [from, to] = wallSearch(*run.phantom, field.probe, shown, 3000);
+        search = {from, to};
         return search;
     }
     const Aim<PhantomVessel> vessel =
